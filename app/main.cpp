@@ -1,0 +1,50 @@
+#include "app/modeselection.h"
+#include "dialogs/qtsettings.h"
+#include "saver/qtmain.h"
+#include "saver/qtpreview.h"
+
+#include <QApplication>
+#include <QList>
+#include <QScopedPointer>
+#include <QScreen>
+#include <QSharedPointer>
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments();
+    const ModeSelection selection = selectMode(arguments);
+
+    QList<QSharedPointer<QtMain>> windows;
+    QScopedPointer<QWidget> window;
+
+    switch (selection.mode) {
+    case Mode::FullScreen: {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        // Without a screen there is no window to take the input that ends
+        // the saver, so there is nothing to run.
+        if (screens.isEmpty())
+            return 0;
+        for (QScreen *screen : screens) {
+            QSharedPointer<QtMain> fullScreen(new QtMain(nullptr));
+            windows.append(fullScreen);
+            fullScreen->setGeometry(screen->geometry());
+            fullScreen->showFullScreen();
+        }
+        break;
+    }
+    case Mode::Preview:
+        window.reset(new QtPreview(selection.handleText, nullptr));
+        window->show();
+        break;
+    case Mode::Settings:
+        window.reset(new QtSettings(nullptr));
+        window->show();
+        break;
+    }
+
+    const int result = application.exec();
+    window.reset();
+    windows.clear();
+    return result;
+}

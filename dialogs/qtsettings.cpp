@@ -1,0 +1,7 @@
+#include "dialogs/qtsettings.h"
+
+QtSettings::QtSettings(QWidget *parent)
+    : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
+{
+    setWindowTitle(tr("Settings"));
+}

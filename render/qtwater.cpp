@@ -1,0 +1,90 @@
+#include "render/qtwater.h"
+
+#include "render/qvgeometryrectangle.h"
+#include "render/waterpass.h"
+
+#include <QOpenGLShaderProgram>
+#include <QTimerEvent>
+
+QtWater::QtWater(QWidget *parent)
+    : QOpenGLWidget(parent)
+{
+    elapsedTimer.start();
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+
+    QSurfaceFormat surfaceFormat = format();
+    surfaceFormat.setSamples(4);
+    setFormat(surfaceFormat);
+
+    quad.reset(new QvGeometryRectangle(this));
+}
+
+QtWater::~QtWater()
+{
+    // The buffers and the program belong to this view's context; release
+    // them while it is current. Without a context (never shown) this does
+    // nothing and only the buffer objects are deleted.
+    makeCurrent();
+    program.reset();
+    quad.reset();
+    doneCurrent();
+}
+
+QSize QtWater::minimumSizeHint() const
+{
+    return QSize(logicalDpiX() * 3 / 2, logicalDpiY());
+}
+
+QSize QtWater::sizeHint() const
+{
+    return minimumSizeHint() * 2.0;
+}
+
+void QtWater::timerEvent(QTimerEvent *event)
+{
+    QOpenGLWidget::timerEvent(event);
+    update();
+}
+
+void QtWater::initializeGL()
+{
+    initializeOpenGLFunctions();
+    WaterPass::setRenderState(*this);
+    quad->initialize();
+    updateProjection();
+    buildProgram();
+    startTimer(25);
+}
+
+void QtWater::resizeGL(int w, int h)
+{
+    glViewport(0, 0, w, h);
+    updateProjection();
+}
+
+void QtWater::paintGL()
+{
+    // gl_FragCoord counts framebuffer pixels, so the shader gets the size in
+    // framebuffer pixels too: the picture then fills the view at any scale.
+    const qreal ratio = devicePixelRatioF();
+    const WaterPass::Frame frame = {
+        float(qRound(width() * ratio)),
+        float(qRound(height() * ratio)),
+        WaterPass::timeFromMilliseconds(elapsedTimer.elapsed()),
+        double(width()),
+        double(height()),
+    };
+    WaterPass::drawFrame(*this, *program, *quad, frame);
+}
+
+void QtWater::updateProjection()
+{
+    WaterPass::setProjection(double(width()), double(height()));
+}
+
+void QtWater::buildProgram()
+{
+    makeCurrent();
+    program.reset(new QOpenGLShaderProgram(this));
+    WaterPass::buildProgram(*program);
+}

@@ -1,0 +1,58 @@
+#include "render/waterpass.h"
+
+#include "render/qvgeometry.h"
+
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+
+namespace WaterPass {
+
+void setRenderState(QOpenGLFunctions &gl)
+{
+    gl.glEnable(GL_BLEND);
+    gl.glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    gl.glEnable(GL_MULTISAMPLE);
+    gl.glEnable(GL_POLYGON_SMOOTH);
+    gl.glHint(GL_POLYGON_SMOOTH_HINT, GL_NICEST);
+}
+
+void setProjection(double width, double height)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+}
+
+bool buildProgram(QOpenGLShaderProgram &program, const QString &fragmentPath)
+{
+    return program.create()
+        && program.addShaderFromSourceFile(QOpenGLShader::Vertex, QStringLiteral(":/vertex.glsl"))
+        && program.addShaderFromSourceFile(QOpenGLShader::Fragment, fragmentPath)
+        && program.link()
+        && program.bind();
+}
+
+void drawFrame(QOpenGLFunctions &gl, QOpenGLShaderProgram &program, QvGeometry &quad,
+               const Frame &frame)
+{
+    // Looked up by name every frame; a name the program lacks is skipped.
+    program.setUniformValue("iHeight", GLfloat(frame.uniformHeight));
+    program.setUniformValue("iTime", GLfloat(frame.time));
+    program.setUniformValue("iWidth", GLfloat(frame.uniformWidth));
+
+    // The unit quad is centred on the origin: scale and shift it onto the
+    // whole rectangle from (0, 0) to (width, height).
+    glPushMatrix();
+    glScaled(frame.width, frame.height, 1.0);
+    glTranslated(0.5, 0.5, 0.0);
+    quad.draw();
+    glPopMatrix();
+
+    // Wait for the frame, so a slow fragment stage slows the event loop down
+    // instead of queueing frames behind it.
+    gl.glFinish();
+}
+
+} // namespace WaterPass

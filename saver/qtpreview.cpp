@@ -1,0 +1,7 @@
+#include "saver/qtpreview.h"
+
+QtPreview::QtPreview(const QString &handleText, QWidget *parent)
+    : QtWater(parent)
+{
+    Q_UNUSED(handleText);
+}

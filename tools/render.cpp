@@ -1,0 +1,165 @@
+// Draws water frames offscreen at a fixed time, through the same program
+// build, quad, matrices and uniform calls as the view. Writes a PNG or prints
+// per-frame timings.
+
+#include "render/qvgeometryrectangle.h"
+#include "render/waterpass.h"
+
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLFramebufferObject>
+#include <QOpenGLFunctions>
+#include <QOpenGLShaderProgram>
+#include <QRegularExpression>
+#include <QScopedPointer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+const char usage[] =
+    "usage: sealume-render --size WxH [--time T] (--out FILE.png | --frames N) [--fragment FILE.glsl]";
+
+int usageError(const QString &why)
+{
+    std::fprintf(stderr, "sealume-render: %s; %s\n", qPrintable(why), usage);
+    return 2;
+}
+
+int failure(const QString &why)
+{
+    std::fprintf(stderr, "sealume-render: %s\n", qPrintable(why));
+    return 1;
+}
+
+struct Options
+{
+    QSize size;
+    float time = 0.0f;
+    QString out;
+    int frames = 0;
+    QString fragment = QStringLiteral(":/fragment.glsl");
+};
+
+// Returns an empty string when the options are sound, else what is wrong.
+QString parse(const QStringList &arguments, Options &options)
+{
+    QCommandLineParser parser;
+    parser.addOption({ "size", "Frame size in pixels.", "WxH" });
+    parser.addOption({ "time", "Value of iTime.", "T" });
+    parser.addOption({ "out", "PNG file to write.", "FILE" });
+    parser.addOption({ "frames", "Frames to time.", "N" });
+    parser.addOption({ "fragment", "Fragment stage to use instead of the built-in one.", "FILE" });
+    if (!parser.parse(arguments))
+        return parser.errorText();
+    if (!parser.positionalArguments().isEmpty())
+        return QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first());
+
+    const QRegularExpressionMatch size =
+        QRegularExpression(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$")).match(parser.value("size"));
+    if (!size.hasMatch())
+        return QStringLiteral("--size must be WxH, for example 640x360");
+    options.size = QSize(size.captured(1).toInt(), size.captured(2).toInt());
+    if (options.size.width() < 1 || options.size.height() < 1 || options.size.width() > 16384
+        || options.size.height() > 16384)
+        return QStringLiteral("--size must be between 1x1 and 16384x16384");
+
+    if (parser.isSet("time")) {
+        bool ok = false;
+        options.time = parser.value("time").toFloat(&ok);
+        if (!ok || !qIsFinite(options.time))
+            return QStringLiteral("--time must be a number");
+    }
+
+    if (parser.isSet("out") == parser.isSet("frames"))
+        return QStringLiteral("give exactly one of --out and --frames");
+    options.out = parser.value("out");
+    if (parser.isSet("frames")) {
+        bool ok = false;
+        options.frames = parser.value("frames").toInt(&ok);
+        if (!ok || options.frames < 1)
+            return QStringLiteral("--frames must be a positive whole number");
+    }
+    if (parser.isSet("fragment"))
+        options.fragment = parser.value("fragment");
+    return QString();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QGuiApplication application(argc, argv);
+
+    Options options;
+    const QString problem = parse(QCoreApplication::arguments(), options);
+    if (!problem.isEmpty())
+        return usageError(problem);
+
+    QOpenGLContext context;
+    if (!context.create())
+        return failure(QStringLiteral("cannot create an OpenGL context"));
+    QOffscreenSurface surface;
+    surface.setFormat(context.format());
+    surface.create();
+    if (!context.makeCurrent(&surface))
+        return failure(QStringLiteral("cannot make the OpenGL context current"));
+
+    QOpenGLFunctions *gl = context.functions();
+    int exitCode = 0;
+    {
+        QOpenGLFramebufferObject framebuffer(options.size);
+        if (!framebuffer.isValid()) {
+            context.doneCurrent();
+            return failure(QStringLiteral("cannot create a %1x%2 framebuffer")
+                               .arg(options.size.width())
+                               .arg(options.size.height()));
+        }
+        framebuffer.bind();
+        gl->glViewport(0, 0, options.size.width(), options.size.height());
+
+        QvGeometryRectangle quad(nullptr);
+        QOpenGLShaderProgram program;
+        WaterPass::setRenderState(*gl);
+        quad.initialize();
+        WaterPass::setProjection(options.size.width(), options.size.height());
+
+        if (!WaterPass::buildProgram(program, options.fragment)) {
+            exitCode = failure(QStringLiteral("the shader program does not build:\n%1").arg(program.log()));
+        } else {
+            const WaterPass::Frame frame = {
+                float(options.size.width()), float(options.size.height()), options.time,
+                double(options.size.width()), double(options.size.height()),
+            };
+            if (!options.out.isEmpty()) {
+                WaterPass::drawFrame(*gl, program, quad, frame);
+                if (!framebuffer.toImage().save(options.out, "PNG"))
+                    exitCode = failure(QStringLiteral("cannot write %1").arg(options.out));
+            } else {
+                std::vector<double> milliseconds;
+                for (int i = 0; i < options.frames; ++i) {
+                    QElapsedTimer clock;
+                    clock.start();
+                    WaterPass::drawFrame(*gl, program, quad, frame);
+                    milliseconds.push_back(clock.nsecsElapsed() / 1e6);
+                }
+                std::sort(milliseconds.begin(), milliseconds.end());
+                const std::size_t n = milliseconds.size();
+                const double median = n % 2 ? milliseconds[n / 2]
+                                            : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2.0;
+                std::printf("%dx%d, %d frames: median %.2f ms, min %.2f ms, max %.2f ms\n",
+                            options.size.width(), options.size.height(), options.frames, median,
+                            milliseconds.front(), milliseconds.back());
+            }
+        }
+        framebuffer.release();
+    }
+    context.doneCurrent();
+    return exitCode;
+}

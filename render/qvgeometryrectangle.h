@@ -17,6 +17,6 @@ public:
     void initialize() override;
     void build() override;
 
-private:
+protected:
     QScopedPointer<QOpenGLBuffer> texCoordBuffer;
 };

@@ -1,0 +1,70 @@
+#include "app/modeselection.h"
+
+#include <QtTest>
+
+Q_DECLARE_METATYPE(Mode)
+
+class TestModeSelection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void selects_data();
+    void selects();
+};
+
+void TestModeSelection::selects_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<Mode>("mode");
+    QTest::addColumn<QString>("handleText");
+
+    const QString program = QStringLiteral("Sealume.scr");
+    const auto row = [&](const char *name, QStringList tail, Mode mode, const QString &handle = QString()) {
+        tail.prepend(program);
+        QTest::newRow(name) << tail << mode << handle;
+    };
+
+    row("no argument", {}, Mode::Settings);
+    row("/c", { "/c" }, Mode::Settings);
+    row("/c:123456", { "/c:123456" }, Mode::Settings);
+    row("/a", { "/a", "whatever" }, Mode::Settings);
+    row("/s", { "/s" }, Mode::FullScreen);
+    row("/S", { "/S" }, Mode::FullScreen);
+    row("-s", { "-s" }, Mode::FullScreen);
+    row("xs", { "xs" }, Mode::FullScreen);
+    row("/screen", { "/screen" }, Mode::FullScreen);
+    row("/s with more", { "/s", "1", "2" }, Mode::FullScreen);
+    row("/p 123456", { "/p", "123456" }, Mode::Preview, "123456");
+    row("/P 123456", { "/P", "123456" }, Mode::Preview, "123456");
+    row("/p third ignored", { "/p", "123456", "--window-id" }, Mode::Preview, "123456");
+    row("/p without handle", { "/p" }, Mode::Preview, "");
+    row("one character s", { "s" }, Mode::Settings);
+    row("one character p", { "p" }, Mode::Settings);
+    row("empty first", { "" }, Mode::Settings);
+    row("empty first, handle", { "", "123" }, Mode::Settings);
+    // Only the second character counts; the first and the rest are never read.
+    row("/sp", { "/sp" }, Mode::FullScreen);
+    row("sp", { "sp" }, Mode::Preview);
+    // Lower-cases above Latin-1 map to 0 and open the settings.
+    row("Cyrillic ES", { QString("/") + QChar(0x0421) }, Mode::Settings);
+    row("fullwidth S", { QString("/") + QChar(0xFF33) }, Mode::Settings);
+    // Latin-1 letters that lower-case to another Latin-1 letter are not s or p.
+    row("A grave", { QString("/") + QChar(0x00C0) }, Mode::Settings);
+    // U+017F LATIN SMALL LETTER LONG S has no simple lower-case mapping to s.
+    row("long s", { QString("/") + QChar(0x017F) }, Mode::Settings);
+}
+
+void TestModeSelection::selects()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(Mode, mode);
+    QFETCH(QString, handleText);
+
+    const ModeSelection selection = selectMode(arguments);
+    QCOMPARE(selection.mode, mode);
+    QCOMPARE(selection.handleText, handleText);
+}
+
+QTEST_GUILESS_MAIN(TestModeSelection)
+#include "tst_modeselection.moc"

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing need.
+# Only missing packages are installed; uses sudo when not root.
+set -euo pipefail
+
+# Build: compiler, CMake, Qt 5 widgets, the system OpenGL library, xcb.
+build_packages=(g++ cmake make qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev)
+# Running without a desktop: a virtual X server and Mesa's software OpenGL.
+run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
+# Tests: input, window and clipboard tools.
+test_packages=(xdotool xclip x11-apps)
+
+case "${1:-run}" in
+    run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+esac
+
+missing=()
+for package in "${wanted[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo=sudo
+echo "Installing: ${missing[*]}" >&2
+$sudo apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2

@@ -1,4 +1,5 @@
 #include "app/modeselection.h"
+#include "app/signalquit.h"
 #include "dialogs/qtsettings.h"
 #include "saver/qtmain.h"
 #include "saver/qtpreview.h"
@@ -12,6 +13,9 @@
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);
+#ifndef Q_OS_WIN
+    SignalQuit signalQuit;
+#endif
     const QStringList arguments = QCoreApplication::arguments();
     const ModeSelection selection = selectMode(arguments);
 

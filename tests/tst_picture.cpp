@@ -1,0 +1,490 @@
+// Rendered water frames against the double-precision model of the fragment
+// stage (offscreen and through the view), the values the view hands the
+// shader, the shader resources as the executable carries them, and the
+// model's own edge cases.
+
+#include "render/qtwater.h"
+#include "watermodel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
+#include <QProcess>
+#include <QResource>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+using WaterModel::Vec2;
+using WaterModel::Vec3;
+
+namespace {
+
+// A pixel agrees with the model when every channel is within this many
+// steps of 1/255; a frame agrees when at least this share of its pixels do.
+// The GPU works in single precision. Most pixels match to 1/255, but a few
+// are ill-conditioned: steep flanks whose reflection points just below the
+// horizon, where the sky's 1/(y + 0.1) magnifies a tiny change of the normal,
+// and crests that the march meets in one precision and just misses in the
+// other.
+const int channelTolerance = 2;
+const double requiredShare = 0.99;
+
+int toByte(double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
+
+// The model's frame as the renderer writes it: the top row of the image is
+// the top of the view, and pixel centres sit at half-pixel window coordinates.
+struct ModelFrame
+{
+    QImage image;
+    std::vector<char> sky;  // per pixel, row by row: the ray sees the sky directly
+    qint64 milliseconds = 0;
+};
+
+ModelFrame modelFrame(int width, int height, double time)
+{
+    QElapsedTimer clock;
+    clock.start();
+    ModelFrame frame;
+    frame.image = QImage(width, height, QImage::Format_RGB32);
+    frame.sky.assign(std::size_t(width) * std::size_t(height), 0);
+    auto rows = [&](int first, int step) {
+        for (int row = first; row < height; row += step) {
+            auto *line = reinterpret_cast<QRgb *>(frame.image.scanLine(row));
+            const double y = height - 1 - row + 0.5;
+            for (int x = 0; x < width; ++x) {
+                const Vec2 uv = { (x + 0.5) / width, y / height };
+                const Vec3 ray = WaterModel::getRay(uv, width, height);
+                frame.sky[std::size_t(row) * std::size_t(width) + std::size_t(x)] = WaterModel::seesSky(ray);
+                const Vec3 c = WaterModel::pixel(Vec2 { x + 0.5, y }, width, height, time);
+                line[x] = qRgb(toByte(c.x), toByte(c.y), toByte(c.z));
+            }
+        }
+    };
+    const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(rows, i, workers);
+    rows(0, workers);
+    for (std::thread &thread : threads)
+        thread.join();
+    frame.milliseconds = clock.elapsed();
+    return frame;
+}
+
+// Pixels within the tolerance, counted apart for direct sky and for water:
+// the sky is a small share of even a very wide view, so a fault confined to
+// it would hide in the overall figure.
+struct Agreement
+{
+    qint64 skyWithin = 0, skyPixels = 0;
+    qint64 waterWithin = 0, waterPixels = 0;
+    int worst = 0;       // largest channel difference anywhere, in 1/255
+    QPoint worstAt;      // where it is, in image coordinates (top row 0)
+    QImage difference;   // per-channel difference, amplified 8 times
+
+    static double share(qint64 within, qint64 pixels) { return pixels ? double(within) / pixels : 1.0; }
+    double all() const { return share(skyWithin + waterWithin, skyPixels + waterPixels); }
+    double sky() const { return share(skyWithin, skyPixels); }
+    double water() const { return share(waterWithin, waterPixels); }
+};
+
+Agreement compare(const QImage &rendered, const ModelFrame &model)
+{
+    Agreement result;
+    const int width = model.image.width();
+    result.difference = QImage(model.image.size(), QImage::Format_RGB32);
+    for (int row = 0; row < model.image.height(); ++row) {
+        const auto *a = reinterpret_cast<const QRgb *>(rendered.constScanLine(row));
+        const auto *b = reinterpret_cast<const QRgb *>(model.image.constScanLine(row));
+        auto *d = reinterpret_cast<QRgb *>(result.difference.scanLine(row));
+        for (int x = 0; x < width; ++x) {
+            const int dr = std::abs(qRed(a[x]) - qRed(b[x]));
+            const int dg = std::abs(qGreen(a[x]) - qGreen(b[x]));
+            const int db = std::abs(qBlue(a[x]) - qBlue(b[x]));
+            const int worst = std::max({ dr, dg, db });
+            if (worst > result.worst) {
+                result.worst = worst;
+                result.worstAt = QPoint(x, row);
+            }
+            const bool within = worst <= channelTolerance;
+            if (model.sky[std::size_t(row) * std::size_t(width) + std::size_t(x)]) {
+                ++result.skyPixels;
+                result.skyWithin += within;
+            } else {
+                ++result.waterPixels;
+                result.waterWithin += within;
+            }
+            d[x] = qRgb(std::min(255, dr * 8), std::min(255, dg * 8), std::min(255, db * 8));
+        }
+    }
+    return result;
+}
+
+// Keeps the three images of a comparison where a person can look at them:
+// in SEALUME_PICTURE_DIR when that is set, else in a new temporary directory.
+void saveImages(const QString &name, const QImage &rendered, const QImage &model,
+                const Agreement &agreement)
+{
+    QString dir = qEnvironmentVariable("SEALUME_PICTURE_DIR");
+    if (dir.isEmpty()) {
+        QTemporaryDir kept(QDir::temp().filePath(QStringLiteral("sealume-picture-XXXXXX")));
+        kept.setAutoRemove(false);
+        dir = kept.path();
+    }
+    QDir().mkpath(dir);
+    const QString stem = dir + QLatin1Char('/') + name + QLatin1Char('-');
+    rendered.save(stem + QStringLiteral("rendered.png"));
+    model.save(stem + QStringLiteral("model.png"));
+    agreement.difference.save(stem + QStringLiteral("diff.png"));
+    qInfo("saved %srendered.png, %smodel.png and %sdiff.png (difference x8)", qPrintable(stem),
+          qPrintable(stem), qPrintable(stem));
+}
+
+// Compares, reports the figures, keeps the images on failure (or when asked
+// to) and fails when the whole frame, its direct sky or its water falls
+// below the required share.
+Agreement agrees(const QString &name, const QImage &rendered, const ModelFrame &model, bool *ok)
+{
+    const Agreement a = compare(rendered, model);
+    const QPoint at = a.worstAt;
+    qInfo("%s: %.3f%% of pixels within %d/255 in every channel (direct sky %.3f%% of %lld, "
+          "water %.3f%% of %lld); largest difference %d/255 at (%d, %d): rendered #%06x, "
+          "model #%06x; model %lld ms",
+          qPrintable(name), a.all() * 100.0, channelTolerance, a.sky() * 100.0, a.skyPixels,
+          a.water() * 100.0, a.waterPixels, a.worst, at.x(), at.y(), rendered.pixel(at) & 0xffffff,
+          model.image.pixel(at) & 0xffffff, model.milliseconds);
+    *ok = a.all() >= requiredShare && a.sky() >= requiredShare && a.water() >= requiredShare;
+    if (!*ok || qEnvironmentVariableIsSet("SEALUME_PICTURE_DIR"))
+        saveImages(name, rendered, model.image, a);
+    return a;
+}
+
+QString vecText(Vec3 v)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(v.x, 0, 'g', 17).arg(v.y, 0, 'g', 17).arg(v.z, 0, 'g', 17);
+}
+
+// The uniform values of the program bound in the view's context.
+struct Uniforms
+{
+    GLuint program = 0;
+    GLint linked = GL_FALSE;
+    float width = -1.0f;
+    float height = -1.0f;
+    float time = -1.0f;
+};
+
+Uniforms readUniforms(QtWater &view)
+{
+    Uniforms u;
+    view.makeCurrent();
+    QOpenGLFunctions *gl = view.context()->functions();
+    GLint program = 0;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    u.program = GLuint(program);
+    if (u.program != 0) {
+        gl->glGetProgramiv(u.program, GL_LINK_STATUS, &u.linked);
+        gl->glGetUniformfv(u.program, gl->glGetUniformLocation(u.program, "iWidth"), &u.width);
+        gl->glGetUniformfv(u.program, gl->glGetUniformLocation(u.program, "iHeight"), &u.height);
+        gl->glGetUniformfv(u.program, gl->glGetUniformLocation(u.program, "iTime"), &u.time);
+    }
+    view.doneCurrent();
+    return u;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Vec3)
+
+class TestPicture : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void resources_data();
+    void resources();
+    void frames_data();
+    void frames();
+    void viewUniforms();
+    void viewFrame();
+    void modelValues_data();
+    void modelValues();
+    void skyCutoff_data();
+    void skyCutoff();
+    void directSkyAtTopCorners_data();
+    void directSkyAtTopCorners();
+};
+
+void TestPicture::resources_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("sourceFile");
+    QTest::newRow("vertex") << ":/vertex.glsl" << QFINDTESTDATA("../shaders/vertex.glsl");
+    QTest::newRow("fragment") << ":/fragment.glsl" << QFINDTESTDATA("../shaders/fragment.glsl");
+}
+
+// The shader texts sit uncompressed at the root of the collection, byte for
+// byte the files of the source tree.
+void TestPicture::resources()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, sourceFile);
+
+    const QResource resource(path);
+    QVERIFY2(resource.isValid(), qPrintable(path));
+    QCOMPARE(resource.compressionAlgorithm(), QResource::NoCompression);
+
+    QFile source(sourceFile);
+    QVERIFY2(source.open(QIODevice::ReadOnly), qPrintable(sourceFile));
+    const QByteArray expected = source.readAll();
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(resource.size(), qint64(expected.size()));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(resource.data()), int(resource.size())),
+             expected);
+}
+
+void TestPicture::frames_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<float>("time");
+    QTest::addColumn<bool>("directSky");
+
+    QTest::newRow("16:9") << 320 << 180 << 10.0f << false;
+    // Wider than about 3.87:1 the two top corners look at the sky directly.
+    QTest::newRow("4.2:1, sky at the top corners") << 336 << 80 << 3.5f << true;
+    QTest::newRow("late, T = 100.25") << 320 << 180 << 100.25f << false;
+    QTest::newRow("portrait 3:5, T = 0") << 120 << 200 << 0.0f << false;
+}
+
+// The renderer draws through the same program build, quad, matrices and
+// uniform calls as the view; its frame must agree with the model.
+void TestPicture::frames()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(float, time);
+    QFETCH(bool, directSky);
+
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    const QString renderedPath = work.filePath(QStringLiteral("rendered.png"));
+
+    QProcess render;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    render.setProcessEnvironment(environment);
+    render.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    render.start(QStringLiteral(SEALUME_RENDER),
+                 { QStringLiteral("--size"), QStringLiteral("%1x%2").arg(width).arg(height),
+                   QStringLiteral("--time"), QString::number(double(time), 'g', 9),
+                   QStringLiteral("--out"), renderedPath });
+    QVERIFY2(render.waitForFinished(120000), "sealume-render did not finish");
+    QCOMPARE(render.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(render.exitCode(), 0);
+
+    const QImage rendered = QImage(renderedPath).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(rendered.size(), QSize(width, height));
+
+    // The shader's time is single precision: give the model that same value.
+    const ModelFrame model = modelFrame(width, height, double(time));
+    const QString name = QStringLiteral("%1x%2-T%3").arg(width).arg(height).arg(double(time));
+    bool ok = false;
+    const Agreement agreement = agrees(name, rendered, model, &ok);
+    QCOMPARE(agreement.skyPixels > 0, directSky);
+    QVERIFY2(ok, "too few pixels agree with the model");
+}
+
+// After a paint, the view's bound program holds the framebuffer size and the
+// view's clock: whole milliseconds since construction times 0.0005.
+void TestPicture::viewUniforms()
+{
+    QElapsedTimer clock;
+    clock.start();
+    QtWater view(nullptr);
+    const qint64 constructed = clock.elapsed();
+    view.resize(200, 120);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QSignalSpy frames(&view, &QOpenGLWidget::frameSwapped);
+    QTRY_VERIFY(frames.count() > 0);
+    // Let the clock run on, then take a frame that starts after a known moment.
+    QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 400, 2000);
+    frames.clear();
+    const qint64 before = clock.elapsed();
+    QTRY_VERIFY(frames.count() > 0);
+    const qint64 after = clock.elapsed();
+
+    const Uniforms u = readUniforms(view);
+    QVERIFY(u.program != 0);
+    QCOMPARE(u.linked, GLint(GL_TRUE));
+
+    const qreal ratio = view.devicePixelRatioF();
+    qInfo("device-pixel ratio %g, view %dx%d, iWidth %g, iHeight %g, iTime %g (clock %lld..%lld ms)",
+          ratio, view.width(), view.height(), double(u.width), double(u.height), double(u.time),
+          before - constructed, after);
+    QCOMPARE(u.width, float(view.width() * ratio));
+    QCOMPARE(u.height, float(view.height() * ratio));
+
+    // The view's clock started within the first `constructed` ms of ours;
+    // the frame was painted between `before` and `after`. Whole
+    // milliseconds on both clocks: one more of slack each way.
+    const float earliest = float(before - constructed - 1) * 0.0005f;
+    const float latest = float(after + 1) * 0.0005f;
+    QVERIFY2(u.time >= earliest && u.time <= latest,
+             qPrintable(QStringLiteral("iTime %1 outside [%2, %3]").arg(u.time).arg(earliest).arg(latest)));
+}
+
+// A frame of the view itself, at its framebuffer size, against the model at
+// the uniforms the view sent for it.
+void TestPicture::viewFrame()
+{
+    QtWater view(nullptr);
+    view.resize(160, 90);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy frames(&view, &QOpenGLWidget::frameSwapped);
+    QTRY_VERIFY(frames.count() > 0);
+
+    // Paints one more frame and reads it back; nothing paints in between.
+    const QImage grabbed = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+    const Uniforms u = readUniforms(view);
+    QCOMPARE(grabbed.size(), QSize(int(u.width), int(u.height)));
+
+    const ModelFrame model = modelFrame(grabbed.width(), grabbed.height(), double(u.time));
+    const QString name = QStringLiteral("view-%1x%2-T%3").arg(grabbed.width()).arg(grabbed.height()).arg(double(u.time));
+    bool ok = false;
+    agrees(name, grabbed, model, &ok);
+    QVERIFY2(ok, "too few pixels agree with the model");
+}
+
+void TestPicture::modelValues_data()
+{
+    QTest::addColumn<Vec3>("actual");
+    QTest::addColumn<Vec3>("expected");
+    QTest::addColumn<double>("tolerance");
+
+    const Vec3 black = { 0.0, 0.0, 0.0 };
+    const Vec3 white = { 1.0, 1.0, 1.0 };
+
+    // The camera looks steeply down; the view's centre is independent of
+    // the aspect ratio.
+    const Vec3 centre = { -std::sin(3.0) * std::cos(1.5), -std::sin(1.5), std::cos(3.0) * std::cos(1.5) };
+    QTest::newRow("centre ray, 16:9") << WaterModel::getRay({ 0.5, 0.5 }, 1920, 1080) << centre << 1e-15;
+    QTest::newRow("centre ray, 1:3") << WaterModel::getRay({ 0.5, 0.5 }, 100, 300) << centre << 1e-15;
+
+    const double s = WaterModel::sun(WaterModel::sunDirection());
+    QTest::newRow("sun at its centre") << Vec3 { s, 0.0, 0.0 } << Vec3 { 110.0, 0.0, 0.0 } << 1e-10;
+    const double up = WaterModel::sun({ 0.0, 1.0, 0.0 });
+    QTest::newRow("sun seen straight up, scaled by 3^264")
+        << Vec3 { up * std::pow(3.0, 264.0), 0.0, 0.0 } << Vec3 { 110.0, 0.0, 0.0 } << 1e-9;
+
+    // The curve's numerator is negative near zero, and it tends to
+    // 1/0.983729 > 1 for large values of either sign.
+    QTest::newRow("tonemap of black") << WaterModel::aces_tonemap(black) << black << 0.0;
+    QTest::newRow("tonemap of small grey") << WaterModel::aces_tonemap({ 0.002, 0.002, 0.002 }) << black << 0.0;
+    QTest::newRow("tonemap of small negative grey")
+        << WaterModel::aces_tonemap({ -0.002, -0.002, -0.002 }) << black << 0.0;
+    QTest::newRow("tonemap of large grey") << WaterModel::aces_tonemap({ 1e4, 1e4, 1e4 }) << white << 0.0;
+    QTest::newRow("tonemap of large negative grey")
+        << WaterModel::aces_tonemap({ -1e4, -1e4, -1e4 }) << white << 0.0;
+    // Two octaves at the origin at time 0: the first is exp(-1) with slope
+    // exp(-1), which drags the sample point to (0, -0.048 / e) before the
+    // second octave, of direction (sin 12, cos 12) and frequency 6 * 1.18,
+    // is sampled with weight 0.8.
+    const double e1 = std::exp(-1.0);
+    const double second = std::exp(std::sin(std::cos(12.0) * -0.048 * e1 * 6.0 * 1.18) - 1.0);
+    QTest::newRow("two octaves at the origin")
+        << Vec3 { WaterModel::getwaves({ 0.0, 0.0 }, 2, 0.0), 0.0, 0.0 }
+        << Vec3 { (e1 + 0.8 * second) / 1.8, 0.0, 0.0 } << 1e-15;
+
+    // The normal is the normalised (Hx - H, e, H - Hz) of the detailed field.
+    const double t = 7.25, e = 0.001, depth = 2.1;
+    const Vec2 at = { 3.7, -12.2 };
+    const double H = WaterModel::getwaves({ at.x * 0.1, at.y * 0.1 }, 48, t) * depth;
+    const double hx = WaterModel::getwaves({ (at.x - e) * 0.1, at.y * 0.1 }, 48, t) * depth;
+    const double hz = WaterModel::getwaves({ at.x * 0.1, (at.y + e) * 0.1 }, 48, t) * depth;
+    const double n = std::sqrt((hx - H) * (hx - H) + e * e + (H - hz) * (H - hz));
+    QTest::newRow("normal from the finite differences")
+        << WaterModel::normal(at, e, depth, t) << Vec3 { (hx - H) / n, e / n, (H - hz) / n } << 1e-9;
+}
+
+// Values the model must reproduce; the frames test trusts the model.
+void TestPicture::modelValues()
+{
+    QFETCH(Vec3, actual);
+    QFETCH(Vec3, expected);
+    QFETCH(double, tolerance);
+    const bool close = std::abs(actual.x - expected.x) <= tolerance
+        && std::abs(actual.y - expected.y) <= tolerance && std::abs(actual.z - expected.z) <= tolerance;
+    QVERIFY2(close, qPrintable(vecText(actual) + QStringLiteral(" != ") + vecText(expected)));
+}
+
+void TestPicture::skyCutoff_data()
+{
+    QTest::addColumn<double>("y");
+    QTest::addColumn<bool>("sky");
+    QTest::newRow("y = -0.01 is sky") << -0.01 << true;
+    QTest::newRow("y just below -0.01 is water") << std::nextafter(-0.01, -1.0) << false;
+    QTest::newRow("y = -0.5 is water") << -0.5 << false;
+    QTest::newRow("y = 0.2 is sky") << 0.2 << true;
+}
+
+// Above the cut-off the colour is the sky's own; below it, the water's.
+void TestPicture::skyCutoff()
+{
+    QFETCH(double, y);
+    QFETCH(bool, sky);
+    const double x = -std::sqrt(1.0 - y * y);
+    const Vec3 ray = { x, y, 0.0 };
+    const Vec3 atm = WaterModel::getatm(ray);
+    const double glow = WaterModel::sun(ray);
+    const Vec3 direct = WaterModel::aces_tonemap({ atm.x * 2.0 + glow, atm.y * 2.0 + glow, atm.z * 2.0 + glow });
+    const Vec3 shaded = WaterModel::shade(ray, 4.0);
+    const bool same = shaded.x == direct.x && shaded.y == direct.y && shaded.z == direct.z;
+    QCOMPARE(same, sky);
+}
+
+void TestPicture::directSkyAtTopCorners_data()
+{
+    QTest::addColumn<double>("aspect");
+    QTest::addColumn<bool>("sky");
+    QTest::newRow("16:9") << 16.0 / 9.0 << false;
+    QTest::newRow("3.85:1") << 3.85 << false;
+    QTest::newRow("3.9:1") << 3.9 << true;
+    QTest::newRow("4.2:1") << 4.2 << true;
+}
+
+// Views up to about 3.87:1 show the sky only as a reflection; wider ones
+// see it directly at both top corners, and never at the top centre.
+void TestPicture::directSkyAtTopCorners()
+{
+    QFETCH(double, aspect);
+    QFETCH(bool, sky);
+    const double height = 100.0, width = aspect * height;
+    QCOMPARE(WaterModel::getRay({ 0.0, 1.0 }, width, height).y >= -0.01, sky);
+    QCOMPARE(WaterModel::getRay({ 1.0, 1.0 }, width, height).y >= -0.01, sky);
+    QVERIFY(WaterModel::getRay({ 0.5, 1.0 }, width, height).y < -0.01);
+}
+
+int main(int argc, char **argv)
+{
+    // Two framebuffer pixels per logical pixel unless the caller chooses:
+    // the view must then hand the shader its size in framebuffer pixels.
+    if (!qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        qputenv("QT_SCALE_FACTOR", "2");
+    QApplication application(argc, argv);
+    TestPicture test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_picture.moc"

@@ -8,7 +8,7 @@ build_packages=(g++ cmake make qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Tests: input, window and clipboard tools.
-test_packages=(xdotool xclip x11-apps)
+test_packages=(xdotool xclip x11-apps binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 icoutils python3)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;

@@ -1,12 +1,22 @@
 #pragma once
 
 #include "render/qtwater.h"
+#include "saver/hostwindow.h"
 
-// Placeholder until the preview window lands.
+// The preview window: a water view living inside the screensaver host's
+// preview pane. It covers the pane once, ignores input and ends the program
+// when the pane's window goes away.
 class QtPreview : public QtWater
 {
     Q_OBJECT
 
 public:
     QtPreview(const QString &handleText, QWidget *parent);
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    HostWindow::Handle hostWindow;
 };

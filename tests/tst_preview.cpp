@@ -1,0 +1,351 @@
+// The preview window against a host window owned by another X client, the
+// way a screensaver settings page owns its preview pane.
+
+#include "saver/qtpreview.h"
+
+#include <QClipboard>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QX11Info>
+#include <QtTest>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+template <typename T>
+using XcbPointer = QScopedPointer<T, QScopedPointerPodDeleter>;
+
+const int hostWidth = 200;
+const int hostHeight = 150;
+// The host paints this where nothing covers it: pure red, a colour the sea
+// never has.
+const quint32 hostBackground = 0xff0000;
+
+// A window created and owned by a second connection to the X server.
+class ForeignHost
+{
+public:
+    ForeignHost()
+        : connection(xcb_connect(nullptr, nullptr))
+    {
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        window = xcb_generate_id(connection);
+        const quint32 background = hostBackground;
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 40, 30,
+                          hostWidth, hostHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          screen->root_visual, XCB_CW_BACK_PIXEL, &background);
+        xcb_map_window(connection, window);
+        sync();
+    }
+
+    ~ForeignHost()
+    {
+        syncOwnConnection();
+        xcb_disconnect(connection);
+    }
+
+    quint32 id() const { return window; }
+
+    void resize(int width, int height)
+    {
+        const quint32 size[] = { quint32(width), quint32(height) };
+        xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+        sync();
+    }
+
+    void destroy()
+    {
+        syncOwnConnection();
+        xcb_destroy_window(connection, window);
+        sync();
+    }
+
+private:
+    // A round trip: every request sent before it has been carried out.
+    static void sync(xcb_connection_t *connection)
+    {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+    void sync() { sync(connection); }
+    // The toolkit leaves requests in its output buffer; a view destroyed just
+    // before the host must be gone from the server before the host goes, or
+    // its late DestroyWindow finds nothing to destroy.
+    static void syncOwnConnection() { sync(QX11Info::connection()); }
+
+    xcb_connection_t *connection;
+    xcb_window_t window;
+};
+
+// What this process's own connection learns about a window from the server.
+struct ServerView
+{
+    bool exists = false;
+    xcb_window_t parent = XCB_NONE;
+    QRect geometry;
+    bool viewable = false;
+};
+
+ServerView serverView(WId id)
+{
+    xcb_connection_t *connection = QX11Info::connection();
+    const auto window = xcb_window_t(id);
+    ServerView view;
+    const XcbPointer<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr));
+    const XcbPointer<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    const XcbPointer<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr));
+    if (!tree || !geometry || !attributes)
+        return view;
+    view.exists = true;
+    view.parent = tree->parent;
+    view.geometry = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
+    view.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    return view;
+}
+
+// Runs `act` in the application's event loop, the way main() runs it, and
+// says whether something ended the loop with quit() before `limit` ran out.
+bool quitsWithin(int limit, const std::function<void()> &act = {})
+{
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, [&] { if (act) act(); });
+    QTimer grace;
+    grace.setSingleShot(true);
+    QObject::connect(&grace, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    start.start(0);
+    grace.start(limit);
+    return QCoreApplication::exec() == 0;
+}
+
+double hostBackgroundShare(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            count += (image.pixel(x, y) & 0xffffff) == hostBackground;
+    }
+    return double(count) / (image.width() * image.height());
+}
+
+} // namespace
+
+class TestPreview : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void handleText_data();
+    void handleText();
+    void drawsInsideHost();
+    void ignoresInput();
+    void keepsFirstSize();
+    void endsWhenHostGoes();
+    void givesUpWithoutHost_data();
+    void givesUpWithoutHost();
+};
+
+void TestPreview::initTestCase()
+{
+    if (!QX11Info::isPlatformX11())
+        QSKIP("the preview embeds into X11 windows; this run has no X server");
+}
+
+void TestPreview::handleText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("embedded");
+
+    // {id} is the host's id in decimal, {hex} in hexadecimal, {wide} the id
+    // plus 2^32, whose low 32 bits name the host.
+    QTest::newRow("decimal") << "{id}" << true;
+    QTest::newRow("plus sign") << "+{id}" << true;
+    QTest::newRow("hexadecimal") << "0x{hex}" << false;
+    QTest::newRow("hex digits alone") << "{hex}" << false;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("zero") << "0" << false;
+    QTest::newRow("negative") << "-{id}" << false;
+    QTest::newRow("wider than 32 bits") << "{wide}" << false;
+    QTest::newRow("beyond 64 bits") << "123456789012345678901234567890" << false;
+    QTest::newRow("trailing text") << "{id}px" << false;
+    QTest::newRow("gone window") << "{gone}" << false;
+    // A stale handle can name a window of this very process.
+    QTest::newRow("own window") << "{own}" << false;
+}
+
+// The handle text decides whether the view lands in the host: embedded, it
+// is the host's child at (0, 0) covering its client area; otherwise it stays
+// off the screen at its own preferred size.
+void TestPreview::handleText()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, embedded);
+
+    ForeignHost host;
+    ForeignHost gone;
+    const quint32 goneId = gone.id();
+    gone.destroy();
+    QWidget own;
+    text.replace("{id}", QString::number(host.id()))
+        .replace("{hex}", QString::number(host.id(), 16))
+        .replace("{wide}", QString::number(quint64(host.id()) + (quint64(1) << 32)))
+        .replace("{gone}", QString::number(goneId))
+        .replace("{own}", QString::number(own.winId()));
+
+    const int windowsBefore = QGuiApplication::allWindows().size();
+    {
+        QtPreview preview(text, nullptr);
+        QVERIFY(preview.windowFlags().testFlag(Qt::FramelessWindowHint));
+        const ServerView view = serverView(preview.winId());
+        QVERIFY(view.exists);
+        if (embedded) {
+            QCOMPARE(view.parent, host.id());
+            QCOMPARE(preview.geometry(), QRect(0, 0, hostWidth, hostHeight));
+            QVERIFY(!preview.testAttribute(Qt::WA_DontShowOnScreen));
+        } else {
+            QVERIFY(view.parent != host.id());
+            QCOMPARE(preview.size(), preview.sizeHint());
+            QVERIFY(preview.testAttribute(Qt::WA_DontShowOnScreen));
+        }
+    }
+    // Whatever stood for the host inside this process went with the view.
+    QCOMPARE(QGuiApplication::allWindows().size(), windowsBefore);
+}
+
+// What the server shows of the host is the sea, not the host's background.
+void TestPreview::drawsInsideHost()
+{
+    ForeignHost host;
+    QtPreview preview(QString::number(host.id()), nullptr);
+    preview.show();
+    QTRY_VERIFY(serverView(preview.winId()).viewable);
+    const ServerView view = serverView(preview.winId());
+    QCOMPARE(view.parent, host.id());
+    QCOMPARE(view.geometry, QRect(0, 0, hostWidth, hostHeight));
+
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = QGuiApplication::primaryScreen()->grabWindow(host.id()).toImage(),
+         !shot.isNull() && hostBackgroundShare(shot) < 0.01),
+        20000);
+    QCOMPARE(shot.size(), QSize(hostWidth, hostHeight));
+
+    // Sea and sky: blue outweighs red over the picture.
+    qint64 red = 0;
+    qint64 blue = 0;
+    for (int y = 0; y < shot.height(); ++y) {
+        for (int x = 0; x < shot.width(); ++x) {
+            red += qRed(shot.pixel(x, y));
+            blue += qBlue(shot.pixel(x, y));
+        }
+    }
+    if (blue <= red)
+        shot.save(QDir::temp().filePath("tst_preview-host.png"));
+    QVERIFY2(blue > red, "saved the host's picture as tst_preview-host.png in the temporary folder");
+}
+
+// Clicks, moves and keys reach the view through its window and change
+// nothing: the program keeps running, the view keeps its place, nothing is
+// copied.
+void TestPreview::ignoresInput()
+{
+    ForeignHost host;
+    QtPreview preview(QString::number(host.id()), nullptr);
+    preview.show();
+    QTRY_VERIFY(serverView(preview.winId()).viewable);
+    QGuiApplication::clipboard()->clear();
+
+    QWindow *window = preview.windowHandle();
+    QVERIFY(!quitsWithin(500, [window] {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+        QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, QPoint(100, 70));
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
+        // More moves than the full-screen window tolerates.
+        for (int i = 0; i < 30; ++i)
+            QTest::mouseMove(window, QPoint(5 + 6 * i, 5 + 4 * i));
+        for (Qt::Key key : { Qt::Key_Escape, Qt::Key_Space, Qt::Key_S, Qt::Key_Return, Qt::Key_A })
+            QTest::keyClick(window, key);
+    }));
+
+    QVERIFY(preview.isVisible());
+    const ServerView view = serverView(preview.winId());
+    QVERIFY(view.viewable);
+    QCOMPARE(view.parent, host.id());
+    QCOMPARE(view.geometry, QRect(0, 0, hostWidth, hostHeight));
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+}
+
+// The pane is covered once, at construction; the view does not follow the
+// host afterwards.
+void TestPreview::keepsFirstSize()
+{
+    ForeignHost host;
+    QtPreview preview(QString::number(host.id()), nullptr);
+    preview.show();
+    QTRY_VERIFY(serverView(preview.winId()).viewable);
+
+    host.resize(320, 240);
+    QCOMPARE(serverView(host.id()).geometry.size(), QSize(320, 240));
+    // Let the view see whatever the resize brings it, and repaint.
+    QVERIFY(!quitsWithin(300));
+
+    QCOMPARE(preview.size(), QSize(hostWidth, hostHeight));
+    QCOMPARE(serverView(preview.winId()).geometry, QRect(0, 0, hostWidth, hostHeight));
+}
+
+// The server destroys the view together with its host, so the toolkit's own
+// teardown of the view later draws BadWindow warnings in this test process;
+// the executable has exited by the time they would be read.
+void TestPreview::endsWhenHostGoes()
+{
+    ForeignHost host;
+    QtPreview preview(QString::number(host.id()), nullptr);
+    preview.show();
+    QTRY_VERIFY(serverView(preview.winId()).viewable);
+    QVERIFY(!quitsWithin(300));
+
+    QElapsedTimer clock;
+    QVERIFY(quitsWithin(5000, [&] { host.destroy(); clock.start(); }));
+    qDebug("the event loop ended %lld ms after the host went", clock.elapsed());
+}
+
+void TestPreview::givesUpWithoutHost_data()
+{
+    QTest::addColumn<bool>("gone");
+    QTest::newRow("not a number") << false;
+    QTest::newRow("gone window") << true;
+}
+
+// With no live host the show waits a bounded while, nothing reaches the
+// screen, and the first tick of the event loop ends the program.
+void TestPreview::givesUpWithoutHost()
+{
+    QFETCH(bool, gone);
+    QString text = "0x1A2B";
+    if (gone) {
+        ForeignHost host;
+        text = QString::number(host.id());
+        host.destroy();
+    }
+
+    QtPreview preview(text, nullptr);
+    QElapsedTimer clock;
+    clock.start();
+    preview.show();
+    qDebug("show() waited %lld ms", clock.elapsed());
+
+    QVERIFY(quitsWithin(5000, [&] { QVERIFY(!serverView(preview.winId()).viewable); }));
+    QVERIFY(!serverView(preview.winId()).viewable);
+    qDebug("the program would end %lld ms after show()", clock.elapsed());
+}
+
+QTEST_MAIN(TestPreview)
+#include "tst_preview.moc"
+

@@ -8,7 +8,7 @@ build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Tests: input, window and clipboard tools.
-test_packages=(xdotool xclip x11-apps g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 icoutils python3)
+test_packages=(xdotool xclip x11-apps g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 icoutils python3 xscreensaver desktop-file-utils)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;

@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# `cmake --install` lays out the executable, the settings launcher, the hicolor
+# icons and the XScreenSaver example under any prefix, also when staged with
+# DESTDIR for packaging; the launcher validates, the icons are the Windows
+# icon's pictures, and README's XScreenSaver entry is the installed one.
+# usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
+source "$(dirname "$0")/xlib.sh"
+cmake=$1
+build=$2
+source_dir=$3
+
+for tool in desktop-file-validate identify compare; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (tools/install-deps.sh test installs it)"
+        exit 77
+    fi
+done
+
+icon_sizes=(256 128 64 48 32 16)
+expected_files() {
+    echo bin/Sealume.scr
+    echo share/applications/sealume.desktop
+    echo share/doc/Sealume/examples/sealume.xscreensaver-example
+    local size
+    for size in "${icon_sizes[@]}"; do
+        echo "share/icons/hicolor/${size}x${size}/apps/sealume.png"
+    done
+}
+
+# The entry line of the "programs:" list, without its leading blanks.
+programs_entry() { grep -E '^[[:space:]]*"Sealume"' "$1" | sed -E 's/^[[:space:]]+//'; }
+
+check_layout() {
+    local root=$1
+    diff <(expected_files | sort) <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) ||
+        fail "unexpected file layout under $root"
+    [ -x "$root/bin/Sealume.scr" ] || fail "$root/bin/Sealume.scr is not executable"
+
+    local desktop="$root/share/applications/sealume.desktop"
+    desktop-file-validate "$desktop" || fail "desktop-file-validate rejects $desktop"
+    # The launcher starts the installed program (settings mode: no argument)
+    # and names the installed icon.
+    grep -qx 'Exec=Sealume.scr' "$desktop" || fail "launcher does not start Sealume.scr"
+    grep -qx 'Icon=sealume' "$desktop" || fail "launcher does not name the sealume icon"
+
+    # Frame i of the Windows icon is the picture of the i-th size, pixel for
+    # pixel and alpha included.
+    local i size png geometry difference
+    for i in "${!icon_sizes[@]}"; do
+        size=${icon_sizes[$i]}
+        png="$root/share/icons/hicolor/${size}x${size}/apps/sealume.png"
+        geometry=$(identify -format '%m %wx%h %[channels]' "$png")
+        [ "$geometry" = "PNG ${size}x${size} srgba" ] || fail "$png is '$geometry', not a ${size}x${size} RGBA PNG"
+        difference=$(compare -metric AE "$source_dir/app/sealume.ico[$i]" "$png" null: 2>&1) ||
+            fail "$png differs from the Windows icon's ${size}x${size} image ($difference pixels)"
+    done
+
+    local example="$root/share/doc/Sealume/examples/sealume.xscreensaver-example"
+    [ -n "$(programs_entry "$example")" ] || fail "no Sealume entry in $example"
+    [ "$(programs_entry "$example")" = "$(programs_entry "$source_dir/README.md")" ] ||
+        fail "README's XScreenSaver entry differs from the installed example"
+}
+
+# A prefix with a space in it, and a staged install as a package build does it.
+prefix="$XLIB_TMP/prefix with space"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install --prefix failed"
+check_layout "$prefix"
+echo "ok: cmake --install --prefix '$prefix'"
+
+DESTDIR="$XLIB_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "staged cmake --install failed"
+[ -z "$(find "$XLIB_TMP/stage" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "staged install wrote outside its prefix"
+check_layout "$XLIB_TMP/stage/usr"
+echo "ok: DESTDIR=... cmake --install --prefix /usr"
+echo PASS

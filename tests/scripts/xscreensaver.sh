@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# A real XScreenSaver daemon, run as an unprivileged user in its own X server,
+# runs the installed Sealume.scr as its hack from the installed example entry.
+# Activated, Sealume's view is the saver window's only child, covers it and
+# draws the sea; deactivating ends Sealume, and so does SIGTERM on its own,
+# with exit status 0. Neither leaves a window behind.
+# usage: xscreensaver.sh CMAKE BUILD_DIR
+source "$(dirname "$0")/xlib.sh"
+cmake=$1
+build=$2
+
+for tool in xscreensaver xscreensaver-command xwininfo xprop import convert compare; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "SKIP: $tool is not installed (tools/install-deps.sh test installs it)"
+        exit 77
+    fi
+done
+
+# XScreenSaver runs no hack as root: as root, run the daemon as nobody with a
+# home of its own. Everything it reads must be readable by that user.
+run_as=()
+if [ "$(id -u)" -eq 0 ]; then
+    run_as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
+fi
+chmod 755 "$XLIB_TMP"
+prefix="$XLIB_TMP/prefix"
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
+chmod -R a+rX "$prefix"
+home="$XLIB_TMP/home"
+runtime="$XLIB_TMP/runtime"
+mkdir -m 755 "$home"
+mkdir -m 700 "$runtime"
+
+# The settings that make the daemon blank on command with Sealume alone, and
+# the "programs:" list exactly as the installed example gives it.
+example="$prefix/share/doc/Sealume/examples/sealume.xscreensaver-example"
+{
+    printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'fade:		False' \
+        'unfade:		False' 'splash:		False' 'dpmsEnabled:	False'
+    sed -n '/^programs:/,/^$/p' "$example"
+    echo
+} >"$home/.xscreensaver"
+grep -q 'Sealume.scr' "$home/.xscreensaver" || fail "no programs entry in $example"
+[ ${#run_as[@]} -eq 0 ] || chown -R nobody "$home" "$runtime"
+
+screen=320x240
+start_xvfb -screen 0 ${screen}x24
+log="$XLIB_TMP/xscreensaver.log"
+"${run_as[@]}" env HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+    PATH="$prefix/bin:/usr/local/bin:/usr/bin:/bin" xscreensaver -verbose >"$log" 2>&1 &
+daemon=$!
+track "$daemon"
+show_log() { echo "--- xscreensaver log:" >&2; cat "$log" >&2; }
+trap 'status=$?; [ $status -eq 0 ] || show_log; xlib_cleanup; exit $status' EXIT
+
+for _ in $(seq 1 100); do
+    xscreensaver-command -time >/dev/null 2>&1 && break
+    kill -0 "$daemon" 2>/dev/null || fail "xscreensaver did not start"
+    sleep 0.1
+done
+xscreensaver-command -time >/dev/null 2>&1 || fail "xscreensaver does not answer"
+
+# The daemon starts hacks from a helper process: Sealume is a grandchild.
+sealume_pid() {
+    ps -e -o pid=,ppid=,comm= | awk -v root="$daemon" '
+        { pid[NR] = $1; parent[NR] = $2; name[NR] = $3 }
+        END {
+            ours[root] = 1
+            for (grown = 1; grown;) {
+                grown = 0
+                for (i = 1; i <= NR; i++)
+                    if (ours[parent[i]] && !ours[pid[i]]) { ours[pid[i]] = 1; grown = 1 }
+            }
+            for (i = 1; i <= NR; i++)
+                if (ours[pid[i]] && name[i] == "Sealume.scr") print pid[i]
+        }'
+}
+
+# ended PID SECONDS: true once PID has exited (a zombie counts: Sealume is not
+# our child, and whoever reaps it may take its time).
+ended() {
+    local i state
+    for i in $(seq 1 $(($2 * 10))); do
+        state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || true)
+        [ -z "$state" ] || [ "$state" = Z ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Direct children of window $1 in `xwininfo -root -tree`, one line each.
+children_of() {
+    xwininfo -root -tree | awk -v window="$1" '
+        $1 ~ /^0x/ {
+            indent = match($0, /[^ ]/)
+            if (inside && indent <= ownIndent) inside = 0
+            if (inside && (childIndent == 0 || indent == childIndent)) { childIndent = indent; print }
+            if ($1 == window) { inside = 1; ownIndent = indent; childIndent = 0 }
+        }'
+}
+
+sealume_windows() { xwininfo -root -tree | grep -c '"Sealume.scr"' || true; }
+
+# activate: blanks the screen, sets SEALUME to the hack's pid and SAVER to
+# the window XScreenSaver gave it.
+activate() {
+    xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
+    SEALUME=""
+    for _ in $(seq 1 150); do
+        SEALUME=$(sealume_pid)
+        [ -n "$SEALUME" ] && break
+        sleep 0.1
+    done
+    [ -n "$SEALUME" ] || fail "xscreensaver did not start Sealume.scr"
+    track "$SEALUME"
+    local id
+    id=$(tr '\0' '\n' <"/proc/$SEALUME/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+    [ -n "$id" ] || fail "Sealume.scr got no XSCREENSAVER_WINDOW"
+    SAVER=$(printf '0x%x' "$((id))")
+    echo "Sealume.scr runs as pid $SEALUME in saver window $SAVER ($id)"
+}
+
+deactivate() {
+    xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
+    for _ in $(seq 1 100); do
+        xscreensaver-command -time 2>/dev/null | grep -q 'non-blanked' && return 0
+        sleep 0.1
+    done
+    fail "xscreensaver did not unblank"
+}
+
+shot="$build/xscreensaver-activated.png"
+
+# Colour statistics of the screen: mean red, mean blue (0..1) and the spread.
+statistics() { convert "$1" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:; }
+
+activate
+# The view: the saver window's one child, at the saver window's full size,
+# which is the whole screen, and a window of Sealume's process.
+view=""
+for _ in $(seq 1 100); do
+    lines=$(children_of "$SAVER")
+    if [ "$(printf '%s\n' "$lines" | grep -c .)" = 1 ] && [[ "$lines" == *" ${screen}+0+0 "* ]]; then
+        view=$(awk '{ print $1 }' <<<"$lines")
+        break
+    fi
+    sleep 0.1
+done
+[ -n "$view" ] || fail "no ${screen} child in saver window $SAVER: $(xwininfo -root -tree)"
+[[ "$(xwininfo -root -tree | grep "^ *$SAVER ")" == *" ${screen}+0+0 "* ]] || fail "saver window $SAVER is not full screen"
+owner=$(xprop -id "$view" _NET_WM_PID | awk '{ print $NF }')
+[ "$owner" = "$SEALUME" ] || fail "child $view of the saver window belongs to pid '$owner', not Sealume.scr ($SEALUME)"
+echo "ok: Sealume's view $view is the ${screen} child of saver window $SAVER"
+
+# Draws: the sea is blue-grey and uneven, where the bare saver window is
+# black, and it moves.
+drawn=""
+for _ in $(seq 1 30); do
+    import -window root "$XLIB_TMP/first.png"
+    read -r red blue spread <<<"$(statistics "$XLIB_TMP/first.png")"
+    if awk -v r="$red" -v b="$blue" -v s="$spread" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }'; then
+        drawn=yes
+        break
+    fi
+    sleep 0.5
+done
+cp "$XLIB_TMP/first.png" "$shot"
+[ -n "$drawn" ] || fail "the saver window shows no sea (mean red $red, mean blue $blue, spread $spread; see $shot)"
+sleep 1
+import -window root "$XLIB_TMP/second.png"
+moved=$(compare -metric AE "$XLIB_TMP/first.png" "$XLIB_TMP/second.png" null: 2>&1 || true)
+[ "${moved%% *}" -gt 1000 ] 2>/dev/null || fail "the sea does not move: $moved pixels changed in a second"
+echo "ok: Sealume draws a moving sea (mean red $red, mean blue $blue, spread $spread; $moved pixels moved); screenshot $shot"
+
+pid=$SEALUME
+deactivate
+ended "$pid" 5 || fail "Sealume.scr still runs 5 s after -deactivate"
+[ "$(sealume_windows)" = 0 ] || fail "Sealume.scr left a window after -deactivate"
+echo "ok: -deactivate ends Sealume.scr and leaves no window"
+
+# A hack that XScreenSaver stops while the screen stays blanked gets SIGTERM
+# alone; the daemon logs the exit status.
+activate
+for _ in $(seq 1 100); do
+    [ -n "$(children_of "$SAVER")" ] && break
+    sleep 0.1
+done
+[ -n "$(children_of "$SAVER")" ] || fail "Sealume.scr did not embed into saver window $SAVER again"
+kill -TERM "$SEALUME"
+ended "$SEALUME" 5 || fail "Sealume.scr still runs 5 s after SIGTERM"
+for _ in $(seq 1 50); do
+    grep -q "pid $SEALUME (Sealume.scr) exited" "$log" && break
+    sleep 0.1
+done
+grep -E "pid $SEALUME \(Sealume.scr\) exited.* status 0\$" "$log" >/dev/null ||
+    fail "Sealume.scr did not exit with status 0 on SIGTERM: $(grep "pid $SEALUME" "$log")"
+[ -z "$(children_of "$SAVER")" ] || fail "Sealume.scr left a child in saver window $SAVER after SIGTERM"
+[ "$(sealume_windows)" = 0 ] || fail "Sealume.scr left a window after SIGTERM"
+echo "ok: SIGTERM ends Sealume.scr under XScreenSaver with status 0 and leaves no window"
+deactivate
+
+xscreensaver-command -exit >/dev/null 2>&1 || true
+ended "$daemon" 5 || true
+echo PASS

@@ -6,6 +6,7 @@ precision mediump float;
 // An endless sea seen steeply from above, reflecting sky and sun. Every
 // pixel is a pure function of gl_FragCoord and the three uniforms.
 
+// The octave tables below are made from these three (tools/wavetable.cpp):
 #define DRAG_MULT 0.048            // drift of the wave sample point per octave
 #define ITERATIONS_RAYMARCH 13     // cheap wave field used to find the surface
 #define ITERATIONS_NORMAL 48       // detailed wave field used for the normal
@@ -15,7 +16,7 @@ precision mediump float;
 #define NORMAL_EPSILON 0.001       // world-space step of the finite differences
 #define NORMAL_FADE 0.01           // far water fades towards a calm mirror
 #define FRESNEL_BASE 0.04          // reflectance of water seen head-on
-#define SKY_GAIN 2.0
+#define SKY_GAIN 2.0               // folded into sky()
 #define SKY_CUTOFF -0.01           // rays at or above this y see the sky itself
 #define LENS_TERM 0.05             // spreads off-centre rays outwards
 #define SUN_EXPONENT 528.0         // a small disc...
@@ -28,39 +29,102 @@ uniform float iTime;
 uniform float iWidth;
 uniform float iHeight;
 
-// One directional wave, sharp at the crest and broad in the trough:
-// (value, negated derivative along the direction).
-vec2 wavedx(vec2 position, vec2 direction, float speed, float frequency, float timeshift)
+// The wave field is a weighted mean of octaves, each a directional wave that
+// is sharp at the crest and broad in the trough, exp(sin(x) - 1), with x the
+// sample position along the octave's direction times its frequency, shifted
+// by iTime times its time factor. Each octave drifts the sample point of the
+// following ones a little along its own slope. Everything about an octave
+// but the sample position is constant, so the octaves come from the tables
+// below: direction P, frequency F, time factor S, drift vector D (unit
+// direction times weight times DRAG_MULT) and weight W; the sum of the
+// weights of all octaves used is a constant too.
+#define LOG2_E 1.44269504          // exp(y) = exp2(y * LOG2_E)
+
+// One octave: adds its wave to the mean and drifts the sample point along
+// the wave's negated derivative, wave * cos(x). (One line each: GLSL 1.10
+// has no line continuation.)
+#define LAST_OCTAVE(P, F, S, W) x = dot(P, position) * F + iTime * S; wave = exp2(sin(x) * LOG2_E - LOG2_E); w += wave * W;
+#define OCTAVE(P, F, S, D, W) LAST_OCTAVE(P, F, S, W) position -= D * (wave * cos(x));
+
+// Octave tables: the output of tools/wavetable.cpp (sealume-wavetable); remake, do not edit.
+// OCTAVE(direction, frequency, time factor, drift vector, weight); the last octave's drift is never used.
+float wavesRaymarch(vec2 position)
 {
-    float x = dot(direction, position) * frequency + timeshift * speed;
-    float wave = exp(sin(x) - 1.0);
-    float dx = wave * cos(x);
-    return vec2(wave, -dx);
+    float w = 0.0;
+    float x;
+    float wave;
+    OCTAVE(vec2(0.0, 1.0), 6.0, 2.0, vec2(0.0, 0.0480000004), 1.0)
+    OCTAVE(vec2(-0.536572933, 0.843853951), 7.07999992, 2.1400001, vec2(-0.0206044018, 0.0324039944), 0.800000012)
+    OCTAVE(vec2(-0.905578375, 0.424179018), 8.35439968, 2.28980017, vec2(-0.0278193709, 0.0130307805), 0.640000045)
+    OCTAVE(vec2(-0.991778851, -0.127963692), 9.85819149, 2.45008636, vec2(-0.0243739579, -0.00314483582), 0.512000024)
+    OCTAVE(vec2(-0.768254638, -0.640144348), 11.6326656, 2.62159252, vec2(-0.0151045015, -0.0125857508), 0.409600019)
+    OCTAVE(vec2(-0.304810613, -0.952412963), 13.7265444, 2.80510402, vec2(-0.00479425723, -0.0149801634), 0.327680022)
+    OCTAVE(vec2(0.25382337, -0.967250586), 16.1973209, 3.00146151, vec2(0.00319383759, -0.0121708307), 0.262144029)
+    OCTAVE(vec2(0.733190298, -0.680023491), 19.1128387, 3.21156406, vec2(0.00738053629, -0.006845342), 0.209715232)
+    OCTAVE(vec2(0.983587742, -0.180430457), 22.5531483, 3.43637371, vec2(0.00792089663, -0.00145301828), 0.167772189)
+    OCTAVE(vec2(0.92681849, 0.37550959), 26.6127129, 3.67691994, vec2(0.00597098377, 0.00241920259), 0.134217754)
+    OCTAVE(vec2(0.580611169, 0.81418097), 31.4029999, 3.93430448, vec2(0.00299244793, 0.0041962578), 0.107374206)
+    OCTAVE(vec2(0.0530835874, 0.998590052), 37.0555382, 4.20970583, vec2(0.000218872679, 0.00411735708), 0.0858993679)
+    LAST_OCTAVE(vec2(-0.491021603, 0.871147394), 43.7255325, 4.50438547, 0.0687194988)
+    return w / 4.72512245;
 }
 
-// Weighted mean of the octaves; each octave drifts the sample point of the
-// following ones a little along its own slope.
-float getwaves(vec2 position, int iterations)
+float wavesNormal(vec2 position)
 {
-    float iter = 0.0;
-    float phase = 6.0;
-    float speed = 2.0;
-    float weight = 1.0;
     float w = 0.0;
-    float ws = 0.0;
-    for (int i = 0; i < iterations; i++) {
-        vec2 p = vec2(sin(iter), cos(iter));
-        vec2 res = wavedx(position, p, speed, phase, iTime);
-        position += normalize(p) * res.y * weight * DRAG_MULT;
-        w += res.x * weight;
-        iter += 12.0;
-        ws += weight;
-        weight = mix(weight, 0.0, 0.2);
-        phase *= 1.18;
-        speed *= 1.07;
-    }
-    return w / ws;
+    float x;
+    float wave;
+    OCTAVE(vec2(0.0, 1.0), 6.0, 2.0, vec2(0.0, 0.0480000004), 1.0)
+    OCTAVE(vec2(-0.536572933, 0.843853951), 7.07999992, 2.1400001, vec2(-0.0206044018, 0.0324039944), 0.800000012)
+    OCTAVE(vec2(-0.905578375, 0.424179018), 8.35439968, 2.28980017, vec2(-0.0278193709, 0.0130307805), 0.640000045)
+    OCTAVE(vec2(-0.991778851, -0.127963692), 9.85819149, 2.45008636, vec2(-0.0243739579, -0.00314483582), 0.512000024)
+    OCTAVE(vec2(-0.768254638, -0.640144348), 11.6326656, 2.62159252, vec2(-0.0151045015, -0.0125857508), 0.409600019)
+    OCTAVE(vec2(-0.304810613, -0.952412963), 13.7265444, 2.80510402, vec2(-0.00479425723, -0.0149801634), 0.327680022)
+    OCTAVE(vec2(0.25382337, -0.967250586), 16.1973209, 3.00146151, vec2(0.00319383759, -0.0121708307), 0.262144029)
+    OCTAVE(vec2(0.733190298, -0.680023491), 19.1128387, 3.21156406, vec2(0.00738053629, -0.006845342), 0.209715232)
+    OCTAVE(vec2(0.983587742, -0.180430457), 22.5531483, 3.43637371, vec2(0.00792089663, -0.00145301828), 0.167772189)
+    OCTAVE(vec2(0.92681849, 0.37550959), 26.6127129, 3.67691994, vec2(0.00597098377, 0.00241920259), 0.134217754)
+    OCTAVE(vec2(0.580611169, 0.81418097), 31.4029999, 3.93430448, vec2(0.00299244793, 0.0041962578), 0.107374206)
+    OCTAVE(vec2(0.0530835874, 0.998590052), 37.0555382, 4.20970583, vec2(0.000218872679, 0.00411735708), 0.0858993679)
+    OCTAVE(vec2(-0.491021603, 0.871147394), 43.7255325, 4.50438547, vec2(-0.00161965238, 0.00287351105), 0.0687194988)
+    OCTAVE(vec2(-0.881784618, 0.471652299), 51.5961266, 4.81969261, vec2(-0.00232687849, 0.00124460959), 0.0549755991)
+    OCTAVE(vec2(-0.997173309, -0.0751360878), 60.8834267, 5.15707111, vec2(-0.00210509589, -0.000158617026), 0.0439804792)
+    OCTAVE(vec2(-0.801152647, -0.598460078), 71.8424377, 5.51806641, vec2(-0.00135302707, -0.00101070956), 0.0351843834)
+    OCTAVE(vec2(-0.354938358, -0.934889734), 84.7740707, 5.90433121, vec2(-0.000479550246, -0.00126311113), 0.0281475075)
+    OCTAVE(vec2(0.202120364, -0.9793607), 100.033401, 6.31763458, vec2(0.000218464687, -0.00105855602), 0.0225180071)
+    OCTAVE(vec2(0.696058512, -0.717985094), 118.039406, 6.7598691, vec2(0.000601875887, -0.000620835635), 0.0180144068)
+    OCTAVE(vec2(0.97262305, -0.232388422), 139.286499, 7.23306036, vec2(0.000672815193, -0.000160755459), 0.0144115258)
+    OCTAVE(vec2(0.94544518, 0.325781316), 164.358063, 7.73937511, vec2(0.000523211842, 0.000180288247), 0.0115292212)
+    OCTAVE(vec2(0.623012185, 0.782212138), 193.942505, 8.28113174, vec2(0.00027582128, 0.000346302608), 0.00922337733)
+    OCTAVE(vec2(0.106017485, 0.994364262), 228.852142, 8.86081123, vec2(3.75490272e-05, 0.00035218164), 0.00737870205)
+    OCTAVE(vec2(-0.444085658, 0.895984352), 270.045502, 9.48106861, vec2(-0.000125828199, 0.000253870152), 0.00590296183)
+    OCTAVE(vec2(-0.855504394, 0.517795563), 318.653687, 10.1447439, vec2(-0.000193920365, 0.000117370648), 0.00472236937)
+    OCTAVE(vec2(-0.999755859, -0.022096619), 376.011322, 10.8548765, vec2(-0.000181294716, -4.00697854e-06), 0.00377789559)
+    OCTAVE(vec2(-0.831791461, -0.555088222), 443.693329, 11.6147184, vec2(-0.000120669007, -8.0527323e-05), 0.00302231661)
+    OCTAVE(vec2(-0.404065222, -0.914730191), 523.558105, 12.4277496, vec2(-4.689458e-05, -0.000106160805), 0.00241785333)
+    OCTAVE(vec2(0.149847403, -0.988709152), 617.798523, 13.2976923, vec2(1.39126678e-05, -9.17972648e-05), 0.00193428271)
+    OCTAVE(vec2(0.656963885, -0.753922045), 729.002197, 14.2285318, vec2(4.87969519e-05, -5.5998662e-05), 0.00154742622)
+    OCTAVE(vec2(0.95891571, -0.283691078), 860.222534, 15.2245302, vec2(5.69798904e-05, -1.68572551e-05), 0.00123794097)
+    OCTAVE(vec2(0.961405814, 0.275134355), 1015.06256, 16.2902489, vec2(4.57022834e-05, 1.3079044e-05), 0.000990352826)
+    OCTAVE(vec2(0.663656414, 0.748037517), 1197.7738, 17.4305668, vec2(2.52385544e-05, 2.844753e-05), 0.000792282284)
+    OCTAVE(vec2(0.158652425, 0.98733449), 1413.37305, 18.6507072, vec2(4.82678479e-06, 3.00383126e-05), 0.000633825839)
+    OCTAVE(vec2(-0.395897478, 0.918294728), 1667.78015, 19.9562569, vec2(-9.63571438e-06, 2.23502957e-05), 0.000507060671)
+    OCTAVE(vec2(-0.826811731, 0.562478781), 1967.98047, 21.3531952, vec2(-1.60989584e-05, 1.09520979e-05), 0.000405648549)
+    OCTAVE(vec2(-0.999519229, 0.0310051609), 2322.2168, 22.8479195, vec2(-1.55694161e-05, 4.82964424e-07), 0.000324518856)
+    OCTAVE(vec2(-0.860084772, -0.510151088), 2740.21582, 24.4472752, vec2(-1.07179694e-05, -6.35726155e-06), 0.000259615103)
+    OCTAVE(vec2(-0.452052683, -0.891991258), 3233.45459, 26.1585865, vec2(-4.50661264e-06, -8.89245712e-06), 0.000207692079)
+    OCTAVE(vec2(0.0971519053, -0.995269537), 3815.47632, 27.9896889, vec2(7.7482315e-07, -7.93765048e-06), 0.000166153666)
+    OCTAVE(vec2(0.616016686, -0.787733078), 4502.26172, 29.9489689, vec2(3.93037226e-06, -5.02597504e-06), 0.000132922942)
+    OCTAVE(vec2(0.942504406, -0.334193796), 5312.66846, 32.0453987, vec2(4.81076995e-06, -1.70580574e-06), 0.000106338353)
+    OCTAVE(vec2(0.97465539, 0.223711565), 6268.94873, 34.288578, vec2(3.97990107e-06, 9.1350222e-07), 8.50706856e-05)
+    OCTAVE(vec2(0.702429235, 0.711753607), 7397.35938, 36.6887817, vec2(2.29463581e-06, 2.32509569e-06), 6.80565499e-05)
+    OCTAVE(vec2(0.210840002, 0.977520585), 8728.88379, 39.257, vec2(5.51003268e-07, 2.55462464e-06), 5.44452414e-05)
+    OCTAVE(vec2(-0.346592903, 0.93801564), 10300.082, 42.0049934, vec2(-7.24620861e-07, 1.96110682e-06), 4.35561924e-05)
+    OCTAVE(vec2(-0.795787573, 0.60557586), 12154.0967, 44.9453468, vec2(-1.33100093e-06, 1.01286071e-06), 3.48449539e-05)
+    LAST_OCTAVE(vec2(-0.996464133, 0.0840195119), 14341.833, 48.0915222, 2.78759635e-05)
+    return w / 4.9998889;
 }
+// End of octave tables.
 
 // Steps along the ray by its height above the surface sample: long strides
 // high up, short ones close in. Returns the distance from the camera to the
@@ -70,7 +134,7 @@ float raymarchwater(vec3 camera, vec3 start, vec3 end, float depth)
     vec3 pos = start;
     vec3 dir = normalize(end - start);
     for (int i = 0; i < MARCH_LIMIT; i++) {
-        float h = getwaves(pos.xz * HORIZONTAL_SCALE, ITERATIONS_RAYMARCH) * depth - depth;
+        float h = wavesRaymarch(pos.xz * HORIZONTAL_SCALE) * depth - depth;
         if (h + HIT_TOLERANCE > pos.y)
             return distance(pos, camera);
         pos += dir * (pos.y - h);
@@ -83,10 +147,10 @@ float raymarchwater(vec3 camera, vec3 start, vec3 end, float depth)
 vec3 normal(vec2 pos, float e, float depth)
 {
     vec2 ex = vec2(e, 0.0);
-    float H = getwaves(pos * HORIZONTAL_SCALE, ITERATIONS_NORMAL) * depth;
+    float H = wavesNormal(pos * HORIZONTAL_SCALE) * depth;
     vec3 a = vec3(pos.x, H, pos.y);
-    float Hx = getwaves(pos * HORIZONTAL_SCALE - ex * HORIZONTAL_SCALE, ITERATIONS_NORMAL) * depth;
-    float Hz = getwaves(pos * HORIZONTAL_SCALE + ex.yx * HORIZONTAL_SCALE, ITERATIONS_NORMAL) * depth;
+    float Hx = wavesNormal(pos * HORIZONTAL_SCALE - ex * HORIZONTAL_SCALE) * depth;
+    float Hz = wavesNormal(pos * HORIZONTAL_SCALE + ex.yx * HORIZONTAL_SCALE) * depth;
     return normalize(cross(normalize(a - vec3(pos.x - e, Hx, pos.y)),
                            normalize(a - vec3(pos.x, Hz, pos.y + e))));
 }
@@ -116,29 +180,36 @@ float intersectPlane(vec3 origin, vec3 direction, vec3 point, vec3 normal)
     return clamp(dot(point - origin, normal) / dot(direction, normal), -1.0, 9991999.0);
 }
 
-vec3 extra_cheap_atmosphere(vec3 raydir, vec3 sundir)
-{
-    sundir.y = max(sundir.y, -0.07);
-    float special_trick = 1.0 / (raydir.y * 1.0 + 0.1);
-    float special_trick2 = 1.0 / (sundir.y * 11.0 + 1.0);
-    float raysundt = pow(abs(dot(sundir, raydir)), 2.0);
-    float sundt = pow(max(0.0, dot(sundir, raydir)), 8.0);
-    float mymie = sundt * special_trick * 0.2;
-    vec3 suncolor = mix(vec3(1.0), max(vec3(0.0), vec3(1.0) - vec3(5.5, 13.0, 22.4) / 22.4), special_trick2);
-    vec3 bluesky = vec3(5.5, 13.0, 22.4) / 22.4 * suncolor;
-    vec3 bluesky2 = max(vec3(0.0), bluesky - vec3(5.5, 13.0, 22.4) * 0.002 * (special_trick + -6.0 * sundir.y * sundir.y));
-    bluesky2 *= special_trick * (0.24 + raysundt * 0.24);
-    return bluesky2 * (1.0 + 1.0 * pow(1.0 - raydir.y, 3.0)) + mymie * suncolor;
-}
+// The sun stands still, so everything in the atmosphere that depends on the
+// sun alone is the same for every pixel; the compiler folds these.
+#define SUN_DIR vec3(0.577350269)  // normalize(vec3(1.0))
+#define SKY_TINT vec3(5.5, 13.0, 22.4)
+#define SUN_TRICK (1.0 / (SUN_DIR.y * 11.0 + 1.0))
+#define SUN_COLOR mix(vec3(1.0), max(vec3(0.0), vec3(1.0) - SKY_TINT / 22.4), SUN_TRICK)
+#define BLUE_SKY (SKY_TINT / 22.4 * SUN_COLOR)
+#define SUN_HEIGHT_TERM (-6.0 * SUN_DIR.y * SUN_DIR.y)
 
-vec3 getatm(vec3 ray)
+// The sky seen along raydir (need not be of unit length), already with the
+// sky gain: the atmosphere's 0.5 and SKY_GAIN's 2.0 cancel.
+vec3 sky(vec3 raydir)
 {
-    return extra_cheap_atmosphere(ray, normalize(vec3(1.0))) * 0.5;
+    float special_trick = 1.0 / (raydir.y + 0.1);
+    float sundot = dot(SUN_DIR, raydir);
+    float raysundt = sundot * sundot;
+    float sundt = max(0.0, sundot);
+    sundt *= sundt;
+    sundt *= sundt;
+    sundt *= sundt;
+    float mymie = sundt * special_trick * 0.2;
+    vec3 bluesky2 = max(vec3(0.0), BLUE_SKY - SKY_TINT * 0.002 * (special_trick + SUN_HEIGHT_TERM));
+    bluesky2 *= special_trick * (0.24 + raysundt * 0.24);
+    float fromBelow = 1.0 - raydir.y;
+    return bluesky2 * (1.0 + fromBelow * fromBelow * fromBelow) + mymie * SUN_COLOR;
 }
 
 float sun(vec3 ray)
 {
-    return pow(max(0.0, dot(ray, normalize(vec3(1.0)))), SUN_EXPONENT) * SUN_GAIN;
+    return pow(max(0.0, dot(ray, SUN_DIR)), SUN_EXPONENT) * SUN_GAIN;
 }
 
 // ACES filmic fit, then display gamma.
@@ -162,7 +233,7 @@ void main()
     vec3 ray = getRay(uv);
 
     if (ray.y >= SKY_CUTOFF) {
-        vec3 C = getatm(ray) * SKY_GAIN + sun(ray);
+        vec3 C = sky(ray) + sun(ray);
         gl_FragColor = vec4(aces_tonemap(C), 1.0);
         return;
     }
@@ -182,8 +253,10 @@ void main()
     vec3 N = normal(pos.xz, NORMAL_EPSILON, WATER_DEPTH);
     N = mix(up, N, 1.0 / (dist * dist * NORMAL_FADE + 1.0));
     vec3 R = reflect(ray, N);
-    float fresnel = FRESNEL_BASE + (1.0 - FRESNEL_BASE) * pow(1.0 - max(0.0, dot(-N, ray)), 5.0);
+    float grazing = 1.0 - max(0.0, dot(-N, ray));
+    float grazing2 = grazing * grazing;
+    float fresnel = FRESNEL_BASE + (1.0 - FRESNEL_BASE) * (grazing2 * grazing2 * grazing);
 
-    vec3 C = fresnel * getatm(R) * SKY_GAIN + fresnel * sun(R);
+    vec3 C = fresnel * (sky(R) + sun(R));
     gl_FragColor = vec4(aces_tonemap(C), 1.0);
 }

@@ -1,6 +1,6 @@
 // Draws water frames offscreen at a fixed time, through the same program
 // build, quad, matrices and uniform calls as the view. Writes a PNG or prints
-// per-frame timings.
+// per-frame timings, optionally side by side with a second fragment stage.
 
 #include "render/qvgeometryrectangle.h"
 #include "render/waterpass.h"
@@ -24,7 +24,8 @@
 namespace {
 
 const char usage[] =
-    "usage: sealume-render --size WxH [--time T] (--out FILE.png | --frames N) [--fragment FILE.glsl]";
+    "usage: sealume-render --size WxH [--time T] (--out FILE.png | --frames N [--compare-fragment FILE.glsl])"
+    " [--fragment FILE.glsl]";
 
 int usageError(const QString &why)
 {
@@ -45,7 +46,32 @@ struct Options
     QString out;
     int frames = 0;
     QString fragment = QStringLiteral(":/fragment.glsl");
+    QString compareFragment;  // empty: time one fragment stage only
 };
+
+struct Timings
+{
+    double median = 0.0;
+    double min = 0.0;
+    double max = 0.0;
+};
+
+Timings summarise(std::vector<double> milliseconds)
+{
+    std::sort(milliseconds.begin(), milliseconds.end());
+    const std::size_t n = milliseconds.size();
+    Timings timings;
+    timings.median = n % 2 ? milliseconds[n / 2] : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2.0;
+    timings.min = milliseconds.front();
+    timings.max = milliseconds.back();
+    return timings;
+}
+
+void printTimings(const Options &options, const Timings &timings, const char *suffix)
+{
+    std::printf("%dx%d, %d frames: median %.2f ms, min %.2f ms, max %.2f ms%s\n", options.size.width(),
+                options.size.height(), options.frames, timings.median, timings.min, timings.max, suffix);
+}
 
 // Returns an empty string when the options are sound, else what is wrong.
 QString parse(const QStringList &arguments, Options &options)
@@ -56,6 +82,8 @@ QString parse(const QStringList &arguments, Options &options)
     parser.addOption({ "out", "PNG file to write.", "FILE" });
     parser.addOption({ "frames", "Frames to time.", "N" });
     parser.addOption({ "fragment", "Fragment stage to use instead of the built-in one.", "FILE" });
+    parser.addOption({ "compare-fragment", "Second fragment stage to time frame by frame beside the first.",
+                       "FILE" });
     if (!parser.parse(arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
@@ -88,6 +116,11 @@ QString parse(const QStringList &arguments, Options &options)
     }
     if (parser.isSet("fragment"))
         options.fragment = parser.value("fragment");
+    if (parser.isSet("compare-fragment")) {
+        if (!parser.isSet("frames"))
+            return QStringLiteral("--compare-fragment needs --frames");
+        options.compareFragment = parser.value("compare-fragment");
+    }
     return QString();
 }
 
@@ -126,11 +159,16 @@ int main(int argc, char **argv)
 
         QvGeometryRectangle quad(nullptr);
         QOpenGLShaderProgram program;
+        QOpenGLShaderProgram compareProgram;
         WaterPass::setRenderState(*gl);
         quad.initialize();
         WaterPass::setProjection(options.size.width(), options.size.height());
 
-        if (!WaterPass::buildProgram(program, options.fragment)) {
+        if (!options.compareFragment.isEmpty()
+            && !WaterPass::buildProgram(compareProgram, options.compareFragment)) {
+            exitCode = failure(QStringLiteral("the shader program with %1 does not build:\n%2")
+                                   .arg(options.compareFragment, compareProgram.log()));
+        } else if (!WaterPass::buildProgram(program, options.fragment)) {
             exitCode = failure(QStringLiteral("the shader program does not build:\n%1").arg(program.log()));
         } else {
             const WaterPass::Frame frame = {
@@ -141,7 +179,7 @@ int main(int argc, char **argv)
                 WaterPass::drawFrame(*gl, program, quad, frame);
                 if (!framebuffer.toImage().save(options.out, "PNG"))
                     exitCode = failure(QStringLiteral("cannot write %1").arg(options.out));
-            } else {
+            } else if (options.compareFragment.isEmpty()) {
                 std::vector<double> milliseconds;
                 for (int i = 0; i < options.frames; ++i) {
                     QElapsedTimer clock;
@@ -149,13 +187,32 @@ int main(int argc, char **argv)
                     WaterPass::drawFrame(*gl, program, quad, frame);
                     milliseconds.push_back(clock.nsecsElapsed() / 1e6);
                 }
-                std::sort(milliseconds.begin(), milliseconds.end());
-                const std::size_t n = milliseconds.size();
-                const double median = n % 2 ? milliseconds[n / 2]
-                                            : (milliseconds[n / 2 - 1] + milliseconds[n / 2]) / 2.0;
-                std::printf("%dx%d, %d frames: median %.2f ms, min %.2f ms, max %.2f ms\n",
-                            options.size.width(), options.size.height(), options.frames, median,
-                            milliseconds.front(), milliseconds.back());
+                printTimings(options, summarise(milliseconds), "");
+            } else {
+                // Alternate the two stages frame by frame, so that whatever
+                // else loads the machine weighs on both alike.
+                std::vector<double> first;
+                std::vector<double> second;
+                for (QOpenGLShaderProgram *p : { &program, &compareProgram }) {
+                    p->bind();  // the first draw also compiles the stage's code: not timed
+                    WaterPass::drawFrame(*gl, *p, quad, frame);
+                }
+                for (int i = 0; i < options.frames; ++i) {
+                    for (QOpenGLShaderProgram *p : { &program, &compareProgram }) {
+                        p->bind();
+                        QElapsedTimer clock;
+                        clock.start();
+                        WaterPass::drawFrame(*gl, *p, quad, frame);
+                        (p == &program ? first : second).push_back(clock.nsecsElapsed() / 1e6);
+                    }
+                }
+                const Timings a = summarise(first);
+                const Timings b = summarise(second);
+                std::printf("fragment:         %s\n", qPrintable(options.fragment));
+                printTimings(options, a, "");
+                std::printf("compare-fragment: %s\n", qPrintable(options.compareFragment));
+                printTimings(options, b, "");
+                std::printf("ratio of medians (fragment / compare-fragment): %.3f\n", a.median / b.median);
             }
         }
         framebuffer.release();

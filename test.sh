@@ -23,4 +23,16 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 
 status=0
 (cd "$build" && ctest --output-on-failure --timeout 600) || status=$?
+
+# The same suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report from our code fails the run.
+if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
+    sanitized=${SEALUME_SANITIZE_BUILD_DIR:-build-sanitize}
+    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DSEALUME_SANITIZE=ON >/dev/null
+    cmake --build "$sanitized" -j"$(nproc)"
+    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+    export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers.supp:print_suppressions=0"
+    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    (cd "$sanitized" && ctest --output-on-failure --timeout 900) || status=$?
+fi
 exit $status

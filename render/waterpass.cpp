@@ -38,9 +38,13 @@ void drawFrame(QOpenGLFunctions &gl, QOpenGLShaderProgram &program, QvGeometry &
                const Frame &frame)
 {
     // Looked up by name every frame; a name the program lacks is skipped.
-    program.setUniformValue("iHeight", GLfloat(frame.uniformHeight));
-    program.setUniformValue("iTime", GLfloat(frame.time));
-    program.setUniformValue("iWidth", GLfloat(frame.uniformWidth));
+    // On a program that failed to build they would do nothing but make Qt
+    // log three warnings a frame for as long as the saver runs.
+    if (program.isLinked()) {
+        program.setUniformValue("iHeight", GLfloat(frame.uniformHeight));
+        program.setUniformValue("iTime", GLfloat(frame.time));
+        program.setUniformValue("iWidth", GLfloat(frame.uniformWidth));
+    }
 
     // The unit quad is centred on the origin: scale and shift it onto the
     // whole rectangle from (0, 0) to (width, height).

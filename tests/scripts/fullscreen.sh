@@ -11,7 +11,7 @@ start_xvfb -screen 0 320x240x24
 
 # start_saver: starts `Sealume.scr /s` and sets $saver and $window.
 start_saver() {
-    "$scr" /s >/dev/null 2>&1 &
+    "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
     saver=$!
     track "$saver"
     window=""
@@ -21,7 +21,7 @@ start_saver() {
         [ -n "$window" ] && break
         sleep 0.1
     done
-    [ -n "$window" ] || fail "no full-screen window appeared"
+    [ -n "$window" ] || fail "no full-screen window appeared; the saver said: $(cat "$XLIB_TMP/saver.log")"
     sleep 0.5 # let the first frames land
 }
 
@@ -76,7 +76,7 @@ xdotool key a
 expect_exit_zero "the A key"
 
 echo "== one window per screen"
-kill "${XLIB_PIDS[0]}"
+kill "$XVFB_PID"
 start_xvfb -extension RANDR +xinerama -screen 0 320x240x24 -screen 1 200x150x24
 start_saver
 count=$(xdotool search --onlyvisible --pid "$saver" | wc -l)

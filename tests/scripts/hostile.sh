@@ -1,0 +1,109 @@
+#!/usr/bin/env bash
+# Malformed command lines and a missing OpenGL, against the real executable:
+# every case ends with exit code 0, on its own (preview without a host) or on
+# Escape (the settings dialog and the saver), with no crash and no window
+# left behind.
+# usage: hostile.sh PATH/TO/Sealume.scr
+source "$(dirname "$0")/xlib.sh"
+scr=$1
+start_xvfb -screen 0 320x240x24
+
+top_level_count() { xwininfo -root -children | awk '/child(ren)?:$/{print $1}' | grep -E '^[0-9]+$' || echo 0; }
+baseline=$(top_level_count)
+
+long=$(printf '/%.0s' $(seq 1 10000))
+# check NAME HOW ARGS...: runs Sealume.scr ARGS; HOW is "own" (must end by
+# itself) or "escape" (must show a window that Escape ends).
+check() {
+    local name=$1 how=$2
+    shift 2
+    "$scr" "$@" >/dev/null 2>"$XLIB_TMP/err.log" &
+    local pid=$!
+    track "$pid"
+    EXIT_CODE=""
+    if [ "$how" = escape ]; then
+        local window="" i
+        for i in $(seq 1 100); do
+            window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+            [ -n "$window" ] && break
+            kill -0 "$pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        [ -n "$window" ] || fail "$name: no window appeared ($(cat "$XLIB_TMP/err.log"))"
+        # Press Escape on whichever window the program shows now (a window
+        # may be replaced while it starts), until the program ends.
+        for i in $(seq 1 5); do
+            sleep 0.3
+            window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | tail -n1 || true)
+            [ -n "$window" ] || break
+            xdotool windowfocus "$window" 2>/dev/null || true
+            xdotool key Escape 2>/dev/null || true
+            wait_for_exit "$pid" 1 && break
+        done
+    fi
+    if [ -z "$EXIT_CODE" ]; then
+        wait_for_exit "$pid" 6 || fail "$name: still running"
+    fi
+    [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE ($(tail -n 5 "$XLIB_TMP/err.log"))"
+    sleep 0.2
+    [ "$(top_level_count)" = "$baseline" ] || fail "$name: a window was left behind"
+    echo "ok: $name"
+}
+
+check "/p" own /p
+check "/p \"\"" own /p ""
+check "/p -1" own /p -1
+check "/p 2^64" own /p 18446744073709551616
+check "/p abc" own /p abc
+check "/" escape /
+check "\"\"" escape ""
+check "10,000 characters" escape "$long"
+check "Cyrillic /с" escape "/с"
+check "Greek /σ" escape "/σ"
+check "Arabic" escape "/ع" "١٢٣"
+check "CJK" escape "/設定"
+check "emoji" escape "/🌊" "🌊"
+check "/s then noise" escape /s "$long" ""
+
+echo "== without OpenGL"
+export QT_XCB_GL_INTEGRATION=none
+check "no GL: /s" escape /s
+check "no GL: /c" escape /c
+check "no GL: /p 0" own /p 0
+xlogo -geometry 100x80 >/dev/null 2>&1 &
+host_pid=$!
+track "$host_pid"
+host=""
+for _ in $(seq 1 50); do
+    host=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
+    [ -n "$host" ] && break
+    sleep 0.1
+done
+[ -n "$host" ] || fail "no host window"
+"$scr" /p "$((host))" >/dev/null 2>&1 &
+pid=$!
+track "$pid"
+sleep 2
+kill -0 "$pid" 2>/dev/null || fail "no GL: the preview ended while its host lives"
+kill "$host_pid"
+wait_for_exit "$pid" 4 || fail "no GL: the preview outlived its host"
+[ "$EXIT_CODE" = 0 ] || fail "no GL: the preview ended with exit code $EXIT_CODE"
+echo "ok: no GL: the preview ends with its host"
+unset QT_XCB_GL_INTEGRATION
+
+echo "== the X server goes away"
+for mode in /s /c; do
+    "$scr" "$mode" >/dev/null 2>&1 &
+    pid=$!
+    track "$pid"
+    sleep 1.5
+    kill "$XVFB_PID"
+    wait_for_exit "$pid" 5 || fail "$mode hangs after the X server went away"
+    # Xlib ends the process with status 1 when its connection breaks: a
+    # truthful failure, not a crash.
+    [ "$EXIT_CODE" -lt 128 ] || fail "$mode crashed (status $EXIT_CODE) when the X server went away"
+    echo "ok: $mode ends (status $EXIT_CODE) when the X server goes away"
+    start_xvfb -screen 0 320x240x24
+done
+
+echo PASS

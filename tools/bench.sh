@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Prints Sealume's performance figures in one run, each on its own Xvfb:
+# the product fragment stage against the reference one, the view against a
+# bare draw, click-to-exit latency of full-screen mode, and the cost of more
+# screens. usage: tools/bench.sh [BUILD-DIR]   (default: build)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+source "$root/tests/scripts/xlib.sh"
+export LIBGL_ALWAYS_SOFTWARE=1
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$XLIB_TMP}
+
+start_xvfb -screen 0 1920x1080x24
+echo "== fragment stage: product against reference, frame by frame, iTime 3"
+for size in 640x360 1280x720; do
+    "$build/tools/sealume-render" --size "$size" --time 3 --frames 15 \
+        --compare-fragment "$root/tests/reference/fragment.glsl"
+done
+
+echo "== the view against a bare draw through the same steps"
+"$build/tools/sealume-viewbench" --size 640x360 --seconds 5 --rounds 2
+
+echo "== click-to-exit latency of full-screen mode (xdotool click to process exit)"
+for size in 640x360 1280x720; do
+    start_xvfb -screen 0 "${size}x24"
+    times=()
+    for run in 1 2 3 4 5; do
+        "$build/Sealume.scr" /s >/dev/null 2>&1 &
+        saver=$!
+        track "$saver"
+        window=""
+        for _ in $(seq 1 100); do
+            window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n1 || true)
+            [ -n "$window" ] && break
+            sleep 0.1
+        done
+        [ -n "$window" ] || fail "no full-screen window at $size"
+        sleep 1.5  # past the first frames, into the steady animation
+        start=$(date +%s%N)
+        xdotool click 1
+        wait "$saver" || true
+        end=$(date +%s%N)
+        times+=($(( (end - start) / 1000000 )))
+    done
+    sorted=$(printf '%s\n' "${times[@]}" | sort -n | tr '\n' ' ')
+    echo "$size: click to exit in ms, 5 runs sorted: $sorted(median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms)"
+    "$build/tools/sealume-render" --size "$size" --time 3 --frames 5 | sed 's/^/  one frame: /'
+done
+
+echo "== more screens: one full-screen view per screen, all on one thread"
+for screens in 1 2 3; do
+    args=(-extension RANDR +xinerama)
+    for i in $(seq 0 $((screens - 1))); do args+=(-screen "$i" 640x360x24); done
+    start_xvfb "${args[@]}"
+    "$build/tools/sealume-viewbench" --screens --seconds 6 | tail -n1
+done

@@ -3,28 +3,14 @@
 
 #include "dialogs/qtsettings.h"
 #include "saver/qtmain.h"
+#include "tests/support/quits.h"
 
 #include <QOpenGLShaderProgram>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
 
 int uniformWarnings = 0;
-
-bool quits(const std::function<void()> &act)
-{
-    QTimer start;
-    start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, act);
-    QTimer grace;
-    grace.setSingleShot(true);
-    QObject::connect(&grace, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    start.start(0);
-    grace.start(400);
-    return QCoreApplication::exec() == 0;
-}
 
 } // namespace
 

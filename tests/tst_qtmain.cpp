@@ -1,29 +1,12 @@
 // Input rules of the full-screen window, with events delivered in-process.
 
 #include "saver/qtmain.h"
+#include "tests/support/quits.h"
 
 #include <QClipboard>
 #include <QtTest>
 
-#include <functional>
-
 namespace {
-
-// Runs `act` inside the application's event loop and says whether it ended
-// that loop through QCoreApplication::quit() before the grace period ran
-// out. (Only the application's own exec() clears a previous quit.)
-bool quits(const std::function<void()> &act)
-{
-    QTimer start;
-    start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, act);
-    QTimer grace;
-    grace.setSingleShot(true);
-    QObject::connect(&grace, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    start.start(0);
-    grace.start(400);
-    return QCoreApplication::exec() == 0;
-}
 
 void move(QWidget *widget, int n)
 {

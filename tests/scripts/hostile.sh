@@ -70,22 +70,13 @@ export QT_XCB_GL_INTEGRATION=none
 check "no GL: /s" escape /s
 check "no GL: /c" escape /c
 check "no GL: /p 0" own /p 0
-xlogo -geometry 100x80 >/dev/null 2>&1 &
-host_pid=$!
-track "$host_pid"
-host=""
-for _ in $(seq 1 50); do
-    host=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
-    [ -n "$host" ] && break
-    sleep 0.1
-done
-[ -n "$host" ] || fail "no host window"
-"$scr" /p "$((host))" >/dev/null 2>&1 &
+start_host 100x80
+"$scr" /p "$((HOST))" >/dev/null 2>&1 &
 pid=$!
 track "$pid"
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "no GL: the preview ended while its host lives"
-kill "$host_pid"
+kill "$HOST_PID"
 wait_for_exit "$pid" 4 || fail "no GL: the preview outlived its host"
 [ "$EXIT_CODE" = 0 ] || fail "no GL: the preview ended with exit code $EXIT_CODE"
 echo "ok: no GL: the preview ends with its host"

@@ -6,15 +6,8 @@ source "$(dirname "$0")/xlib.sh"
 scr=$1
 start_xvfb -screen 0 320x240x24
 
-xlogo -geometry 120x90 >/dev/null 2>&1 &
-track $!
-host=""
-for _ in $(seq 1 50); do
-    host=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
-    [ -n "$host" ] && break
-    sleep 0.1
-done
-[ -n "$host" ] || fail "no host window"
+start_host 120x90
+host=$HOST
 
 windows_of() { xdotool search --pid "$1" 2>/dev/null | wc -l; }
 # xlogo has a child window of its own; the preview adds one more.

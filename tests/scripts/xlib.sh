@@ -75,3 +75,19 @@ wait_for_window() {
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# start_host WxH: starts an xlogo (the only one) of that size as a host window owned by
+# another X client; sets HOST (its window id) and HOST_PID.
+start_host() {
+    xlogo -geometry "$1" >/dev/null 2>&1 &
+    HOST_PID=$!
+    track "$HOST_PID"
+    HOST=""
+    local i
+    for i in $(seq 1 50); do
+        HOST=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
+        [ -n "$HOST" ] && return 0
+        sleep 0.1
+    done
+    fail "no host window"
+}

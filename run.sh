@@ -14,7 +14,7 @@ if [ -n "${DISPLAY:-}" ]; then
 fi
 
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x720x24 3>"$fdfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x720x24 3>"$fdfile" >/dev/null 2>&1 &
 xvfb=$!
 saver=""
 cleanup() {

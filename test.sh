@@ -13,7 +13,7 @@ cmake --build "$build" -j"$(nproc)"
 # The in-process tests share one private X server; the tests that drive the
 # executable from outside start their own.
 fdfile=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x1024x24 3>"$fdfile" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$fdfile" >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -f "$fdfile"' EXIT
 for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done

@@ -18,13 +18,14 @@ xlib_cleanup() {
 }
 trap xlib_cleanup EXIT
 
-# start_xvfb [Xvfb options...]: starts a private X server on a free display
-# and exports DISPLAY; XVFB_PID is its process. Without options: one
-# 1024x768 screen.
+# start_xvfb [Xvfb options...]: starts a private X server on a free display,
+# exports DISPLAY and sets XVFB_PID. Without options: one 1024x768 screen.
+# The server never resets: one that resets when its last client leaves
+# refuses a client that arrives during the reset.
 start_xvfb() {
     local fdfile="$XLIB_TMP/displayfd"
     [ $# -gt 0 ] || set -- -screen 0 1024x768x24
-    Xvfb -displayfd 3 -nolisten tcp "$@" 3>"$fdfile" >"$XLIB_TMP/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3>"$fdfile" >"$XLIB_TMP/xvfb.log" 2>&1 &
     XVFB_PID=$!
     XLIB_PIDS+=($!)
     local i

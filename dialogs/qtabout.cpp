@@ -1,6 +1,7 @@
 #include "dialogs/qtabout.h"
 
 #include "dialogs/dialogconfig.h"
+#include "dialogs/programname.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -28,7 +29,7 @@ QtAbout::QtAbout(QWidget *parent)
     setWindowTitle(tr("About"));
 
     QGroupBox *group = new QGroupBox(
-        QLatin1Char(' ') + QCoreApplication::applicationName() + QLatin1Char(' '), this);
+        QLatin1Char(' ') + programName() + QLatin1Char(' '), this);
 
     QLabel *credit = new QLabel(QStringLiteral("Written by Dr. Orlendt"), group);
     credit->setAlignment(Qt::AlignCenter);

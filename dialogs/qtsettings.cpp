@@ -1,6 +1,7 @@
 #include "dialogs/qtsettings.h"
 
 #include "dialogs/dialogconfig.h"
+#include "dialogs/programname.h"
 #include "dialogs/qtabout.h"
 #include "render/qtwater.h"
 
@@ -24,7 +25,7 @@ QtSettings::QtSettings(QWidget *parent)
     setWindowTitle(tr("Settings"));
 
     QGroupBox *group = new QGroupBox(
-        QLatin1Char(' ') + QCoreApplication::applicationName() + QLatin1Char(' '), this);
+        QLatin1Char(' ') + programName() + QLatin1Char(' '), this);
 
     QLabel *age = new QLabel(buildAgeText(buildDate(), QDate::currentDate()), group);
 

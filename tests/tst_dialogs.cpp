@@ -159,6 +159,8 @@ private slots:
     void aboutCloses_data();
     void aboutCloses();
     void aboutBuiltAfreshForEveryClick();
+    void titlesShowTheBaseName_data();
+    void titlesShowTheBaseName();
 };
 
 void TestDialogs::parseCompilerDate_data()
@@ -572,6 +574,30 @@ void TestDialogs::aboutBuiltAfreshForEveryClick()
         // The second box appears only after the first is gone.
         QCOMPARE(entry.aboutBoxesAlive, 1);
     }
+}
+
+// The group boxes name the program by the executable's base name, whether
+// the platform's application name carries the extension or not.
+void TestDialogs::titlesShowTheBaseName_data()
+{
+    QTest::addColumn<QString>("applicationName");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Linux") << "Sealume.scr" << " Sealume ";
+    QTest::newRow("Windows") << "Sealume" << " Sealume ";
+    QTest::newRow("renamed") << "sea.saver.scr" << " sea.saver ";
+}
+
+void TestDialogs::titlesShowTheBaseName()
+{
+    QFETCH(QString, applicationName);
+    QFETCH(QString, title);
+    const QString original = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(applicationName);
+    QtSettings settings(nullptr);
+    QtAbout about(nullptr);
+    QCoreApplication::setApplicationName(original);
+    QCOMPARE(settings.findChild<QGroupBox *>()->title(), title);
+    QCOMPARE(about.findChild<QGroupBox *>()->title(), title);
 }
 
 QTEST_MAIN(TestDialogs)

@@ -12,6 +12,9 @@
 
 int main(int argc, char **argv)
 {
+#ifndef Q_OS_WIN
+    SignalQuit::catchSignals();
+#endif
     QApplication application(argc, argv);
 #ifndef Q_OS_WIN
     SignalQuit signalQuit;

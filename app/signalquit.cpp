@@ -14,16 +14,30 @@ int signalSockets[2] = { -1, -1 };
 extern "C" void onQuitSignal(int)
 {
     const char byte = 1;
-    // Only async-signal-safe calls here; a full pipe already holds a wake-up.
+    // Only async-signal-safe calls here; a full socket already holds a wake-up.
     [[maybe_unused]] const ssize_t written = ::write(signalSockets[0], &byte, 1);
 }
 
 } // namespace
 
+void SignalQuit::catchSignals()
+{
+    if (signalSockets[0] >= 0 || ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, signalSockets) != 0)
+        return;
+
+    struct sigaction action = {};
+    action.sa_handler = onQuitSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+}
+
 SignalQuit::SignalQuit(QObject *parent)
     : QObject(parent)
 {
-    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalSockets) != 0)
+    catchSignals();
+    if (signalSockets[1] < 0)
         return;
 
     notifier = new QSocketNotifier(signalSockets[1], QSocketNotifier::Read, this);
@@ -32,13 +46,6 @@ SignalQuit::SignalQuit(QObject *parent)
         [[maybe_unused]] const ssize_t read = ::read(signalSockets[1], &byte, 1);
         QCoreApplication::quit();
     });
-
-    struct sigaction action = {};
-    action.sa_handler = onQuitSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
 }
 
 SignalQuit::~SignalQuit()

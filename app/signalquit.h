@@ -5,13 +5,20 @@
 class QSocketNotifier;
 
 // Turns SIGTERM and SIGINT into QCoreApplication::quit(), so that a host
-// stopping the saver gets the same orderly teardown as any other quit. The
-// handler only writes a byte to a socket pair; the event loop does the rest.
+// stopping the saver gets the same orderly teardown as any other quit.
+//
+// catchSignals() runs first thing in main, before the application object
+// exists: a signal that arrives while the program starts up is kept (the
+// handler only writes a byte to a socket pair) rather than ending the
+// process abruptly. The SignalQuit object, made once the application
+// exists, reads that byte in the event loop and quits.
 class SignalQuit : public QObject
 {
     Q_OBJECT
 
 public:
+    static void catchSignals();
+
     explicit SignalQuit(QObject *parent = nullptr);
     ~SignalQuit() override;
 

@@ -34,4 +34,14 @@ for signal in TERM INT; do
         echo "ok: SIG$signal ends '$mode' with exit code 0"
     done
 done
+# A host may stop the saver while it is still starting (here: before its
+# first frame is drawn); that too is an orderly quit.
+"$scr" /s >/dev/null 2>&1 &
+pid=$!
+track "$pid"
+sleep 0.5
+kill -TERM "$pid"
+wait_for_exit "$pid" 10 || fail "SIGTERM during start-up did not end the saver"
+[ "$EXIT_CODE" = 0 ] || fail "SIGTERM during start-up ended the saver with exit code $EXIT_CODE"
+echo "ok: SIGTERM during start-up ends '/s' with exit code 0"
 echo PASS

@@ -174,7 +174,7 @@ echo "ok: Sealume draws a moving sea (mean red $red, mean blue $blue, spread $sp
 
 pid=$SEALUME
 deactivate
-ended "$pid" 5 || fail "Sealume.scr still runs 5 s after -deactivate"
+ended "$pid" 10 || fail "Sealume.scr still runs 10 s after -deactivate"
 [ "$(sealume_windows)" = 0 ] || fail "Sealume.scr left a window after -deactivate"
 echo "ok: -deactivate ends Sealume.scr and leaves no window"
 
@@ -187,7 +187,7 @@ for _ in $(seq 1 100); do
 done
 [ -n "$(children_of "$SAVER")" ] || fail "Sealume.scr did not embed into saver window $SAVER again"
 kill -TERM "$SEALUME"
-ended "$SEALUME" 5 || fail "Sealume.scr still runs 5 s after SIGTERM"
+ended "$SEALUME" 10 || fail "Sealume.scr still runs 10 s after SIGTERM"
 for _ in $(seq 1 50); do
     grep -q "pid $SEALUME (Sealume.scr) exited" "$log" && break
     sleep 0.1

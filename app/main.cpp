@@ -1,5 +1,6 @@
 #include "app/modeselection.h"
 #include "app/signalquit.h"
+#include "app/windowsystem.h"
 #include "dialogs/qtsettings.h"
 #include "saver/qtmain.h"
 #include "saver/qtpreview.h"
@@ -15,6 +16,10 @@ int main(int argc, char **argv)
 #ifndef Q_OS_WIN
     SignalQuit::catchSignals();
 #endif
+    // Without a display there is nothing to show and no input to end it;
+    // say so through the exit code alone.
+    if (!windowSystemReachable(argc, argv))
+        return 1;
     QApplication application(argc, argv);
 #ifndef Q_OS_WIN
     SignalQuit signalQuit;

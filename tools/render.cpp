@@ -2,11 +2,13 @@
 // build, quad, matrices and uniform calls as the view. Writes a PNG or prints
 // per-frame timings, optionally side by side with a second fragment stage.
 
+#include "app/windowsystem.h"
 #include "render/qvgeometryrectangle.h"
 #include "render/waterpass.h"
 
 #include <QCommandLineParser>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QOffscreenSurface>
@@ -121,6 +123,10 @@ QString parse(const QStringList &arguments, Options &options)
             return QStringLiteral("--compare-fragment needs --frames");
         options.compareFragment = parser.value("compare-fragment");
     }
+    for (const QString &file : { options.fragment, options.compareFragment }) {
+        if (!file.isEmpty() && !QFileInfo(file).isReadable())
+            return QStringLiteral("cannot read the fragment stage '%1'").arg(file);
+    }
     return QString();
 }
 
@@ -128,6 +134,8 @@ QString parse(const QStringList &arguments, Options &options)
 
 int main(int argc, char **argv)
 {
+    if (!windowSystemReachable(argc, argv))
+        return failure(QStringLiteral("cannot open the X display; run it on a display or under Xvfb"));
     QGuiApplication application(argc, argv);
 
     Options options;

@@ -82,6 +82,19 @@ wait_for_exit "$pid" 4 || fail "no GL: the preview outlived its host"
 echo "ok: no GL: the preview ends with its host"
 unset QT_XCB_GL_INTEGRATION
 
+echo "== no X server at all"
+for display in "" ":$((900 + RANDOM % 90))"; do
+    for mode in /s /c "/p 123"; do
+        # shellcheck disable=SC2086
+        DISPLAY=$display "$scr" $mode >/dev/null 2>&1 &
+        pid=$!
+        track "$pid"
+        wait_for_exit "$pid" 3 || fail "'$mode' hangs without an X server (DISPLAY='$display')"
+        [ "$EXIT_CODE" = 1 ] || fail "'$mode' without an X server (DISPLAY='$display') ended with status $EXIT_CODE, not 1"
+    done
+    echo "ok: every mode ends with status 1 when DISPLAY='$display' names no X server"
+done
+
 echo "== the X server goes away"
 for mode in /s /c; do
     "$scr" "$mode" >/dev/null 2>&1 &

@@ -2,6 +2,7 @@
 // way a screensaver settings page owns its preview pane.
 
 #include "saver/qtpreview.h"
+#include "tests/support/quits.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
@@ -107,21 +108,6 @@ ServerView serverView(WId id)
     view.geometry = QRect(geometry->x, geometry->y, geometry->width, geometry->height);
     view.viewable = attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     return view;
-}
-
-// Runs `act` in the application's event loop, the way main() runs it, and
-// says whether something ended the loop with quit() before `limit` ran out.
-bool quitsWithin(int limit, const std::function<void()> &act = {})
-{
-    QTimer start;
-    start.setSingleShot(true);
-    QObject::connect(&start, &QTimer::timeout, [&] { if (act) act(); });
-    QTimer grace;
-    grace.setSingleShot(true);
-    QObject::connect(&grace, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    start.start(0);
-    grace.start(limit);
-    return QCoreApplication::exec() == 0;
 }
 
 double hostBackgroundShare(const QImage &image)
@@ -263,7 +249,7 @@ void TestPreview::ignoresInput()
     QGuiApplication::clipboard()->clear();
 
     QWindow *window = preview.windowHandle();
-    QVERIFY(!quitsWithin(500, [window] {
+    QVERIFY(!quits([window] {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
         QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, QPoint(100, 70));
         QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(50, 50));
@@ -272,7 +258,7 @@ void TestPreview::ignoresInput()
             QTest::mouseMove(window, QPoint(5 + 6 * i, 5 + 4 * i));
         for (Qt::Key key : { Qt::Key_Escape, Qt::Key_Space, Qt::Key_S, Qt::Key_Return, Qt::Key_A })
             QTest::keyClick(window, key);
-    }));
+    }, 500));
 
     QVERIFY(preview.isVisible());
     const ServerView view = serverView(preview.winId());
@@ -294,7 +280,7 @@ void TestPreview::keepsFirstSize()
     host.resize(320, 240);
     QCOMPARE(serverView(host.id()).geometry.size(), QSize(320, 240));
     // Let the view see whatever the resize brings it, and repaint.
-    QVERIFY(!quitsWithin(300));
+    QVERIFY(!quits({}, 300));
 
     QCOMPARE(preview.size(), QSize(hostWidth, hostHeight));
     QCOMPARE(serverView(preview.winId()).geometry, QRect(0, 0, hostWidth, hostHeight));
@@ -309,10 +295,10 @@ void TestPreview::endsWhenHostGoes()
     QtPreview preview(QString::number(host.id()), nullptr);
     preview.show();
     QTRY_VERIFY(serverView(preview.winId()).viewable);
-    QVERIFY(!quitsWithin(300));
+    QVERIFY(!quits({}, 300));
 
     QElapsedTimer clock;
-    QVERIFY(quitsWithin(5000, [&] { host.destroy(); clock.start(); }));
+    QVERIFY(quits([&] { host.destroy(); clock.start(); }, 5000));
     qDebug("the event loop ended %lld ms after the host went", clock.elapsed());
 }
 
@@ -341,7 +327,7 @@ void TestPreview::givesUpWithoutHost()
     preview.show();
     qDebug("show() waited %lld ms", clock.elapsed());
 
-    QVERIFY(quitsWithin(5000, [&] { QVERIFY(!serverView(preview.winId()).viewable); }));
+    QVERIFY(quits([&] { QVERIFY(!serverView(preview.winId()).viewable); }, 5000));
     QVERIFY(!serverView(preview.winId()).viewable);
     qDebug("the program would end %lld ms after show()", clock.elapsed());
 }

@@ -89,8 +89,19 @@ ended() {
 }
 
 # Direct children of window $1 in `xwininfo -root -tree`, one line each.
+# A window that goes away while xwininfo walks the tree makes it fail (the
+# daemon and Qt make and drop short-lived windows); walk it again then.
+window_tree() {
+    local i tree
+    for i in $(seq 1 20); do
+        tree=$(xwininfo -root -tree 2>/dev/null) && { printf '%s\n' "$tree"; return 0; }
+        sleep 0.05
+    done
+    fail "xwininfo cannot read the window tree"
+}
+
 children_of() {
-    xwininfo -root -tree | awk -v window="$1" '
+    window_tree | awk -v window="$1" '
         $1 ~ /^0x/ {
             indent = match($0, /[^ ]/)
             if (inside && indent <= ownIndent) inside = 0
@@ -99,7 +110,7 @@ children_of() {
         }'
 }
 
-sealume_windows() { xwininfo -root -tree | grep -c '"Sealume.scr"' || true; }
+sealume_windows() { window_tree | grep -c '"Sealume.scr"' || true; }
 
 # activate: blanks the screen, sets SEALUME to the hack's pid and SAVER to
 # the window XScreenSaver gave it.
@@ -147,7 +158,7 @@ for _ in $(seq 1 100); do
     sleep 0.1
 done
 [ -n "$view" ] || fail "no ${screen} child in saver window $SAVER: $(xwininfo -root -tree)"
-[[ "$(xwininfo -root -tree | grep "^ *$SAVER ")" == *" ${screen}+0+0 "* ]] || fail "saver window $SAVER is not full screen"
+[[ "$(window_tree | grep "^ *$SAVER ")" == *" ${screen}+0+0 "* ]] || fail "saver window $SAVER is not full screen"
 owner=$(xprop -id "$view" _NET_WM_PID | awk '{ print $NF }')
 [ "$owner" = "$SEALUME" ] || fail "child $view of the saver window belongs to pid '$owner', not Sealume.scr ($SEALUME)"
 echo "ok: Sealume's view $view is the ${screen} child of saver window $SAVER"

@@ -79,6 +79,13 @@ echo "== one window per screen"
 kill "$XVFB_PID"
 start_xvfb -extension RANDR +xinerama -screen 0 320x240x24 -screen 1 200x150x24
 start_saver
+# The windows appear one after the other.
+for _ in $(seq 1 100); do
+    count=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | wc -l)
+    [ "$count" -ge 2 ] && break
+    sleep 0.1
+done
+sleep 0.5
 count=$(xdotool search --onlyvisible --pid "$saver" | wc -l)
 [ "$count" = 2 ] || fail "$count windows for two screens"
 geometries=$(for w in $(xdotool search --onlyvisible --pid "$saver"); do

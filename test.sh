@@ -38,6 +38,9 @@ if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
     # at that moment, and the checker itself then crashes now and then.
     # Rendering on the calling thread leaves it nothing to race with.
     export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+    # Start-up and the leak check at exit take longer: stretch the time
+    # limits of the tests that run the executable.
+    export SEALUME_TEST_TIME_FACTOR=2
     (cd "$sanitized" && ctest --output-on-failure --timeout 900) || status=$?
 fi
 exit $status

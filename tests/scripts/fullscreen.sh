@@ -27,7 +27,7 @@ start_saver() {
 
 expect_exit_zero() {
     local what=$1
-    wait_for_exit "$saver" 5 || fail "$what did not end the saver"
+    wait_for_exit "$saver" "$(scaled 5)" || fail "$what did not end the saver"
     [ "$EXIT_CODE" = 0 ] || fail "$what ended the saver with exit code $EXIT_CODE"
     echo "ok: $what ends the saver with exit code 0"
 }

@@ -42,7 +42,7 @@ check() {
         done
     fi
     if [ -z "$EXIT_CODE" ]; then
-        wait_for_exit "$pid" 6 || fail "$name: still running"
+        wait_for_exit "$pid" "$(scaled 6)" || fail "$name: still running"
     fi
     [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE ($(tail -n 5 "$XLIB_TMP/err.log"))"
     sleep 0.2
@@ -77,7 +77,7 @@ track "$pid"
 sleep 2
 kill -0 "$pid" 2>/dev/null || fail "no GL: the preview ended while its host lives"
 kill "$HOST_PID"
-wait_for_exit "$pid" 4 || fail "no GL: the preview outlived its host"
+wait_for_exit "$pid" "$(scaled 4)" || fail "no GL: the preview outlived its host"
 [ "$EXIT_CODE" = 0 ] || fail "no GL: the preview ended with exit code $EXIT_CODE"
 echo "ok: no GL: the preview ends with its host"
 unset QT_XCB_GL_INTEGRATION

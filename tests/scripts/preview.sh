@@ -70,7 +70,7 @@ printf '%s\n' "$(child_line "$host")" | grep -q ' 200x150+0+0 ' || fail "preview
 # The host goes: the saver ends with code 0.
 kill "$host_pid"
 start=$(date +%s%N)
-wait_for_exit "$saver" 2 || fail "preview still running 2 s after its host went"
+wait_for_exit "$saver" "$(scaled 2)" || fail "preview still running $(scaled 2) s after its host went"
 echo "preview ended $(( ($(date +%s%N) - start) / 1000000 )) ms after its host went"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the host went"
 no_x_errors "$XLIB_TMP/embedded.err"
@@ -91,7 +91,7 @@ for args in "/p 0x1A2B" "/p" "/p $host" "/p -1" "/p $wide" "/p 99999999999999999
     track "$saver"
     start=$(date +%s%N)
     while kill -0 "$saver" 2>/dev/null; do
-        [ $(( ($(date +%s%N) - start) / 1000000 )) -lt 5000 ] || fail "'$args' still running after 5 s"
+        [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$(scaled 5000)" ] || fail "'$args' still running after $(scaled 5) s"
         sleep 0.1
     done
     ! grep -q MapNotify "$maps" || fail "'$args' put a window on the screen: $(grep -A2 MapNotify "$maps")"

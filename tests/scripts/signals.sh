@@ -27,7 +27,7 @@ for signal in TERM INT; do
         done
         sleep 0.5
         kill -"$signal" "$pid"
-        wait_for_exit "$pid" 5 || fail "SIG$signal did not end '$mode'"
+        wait_for_exit "$pid" "$(scaled 5)" || fail "SIG$signal did not end '$mode'"
         [ "$EXIT_CODE" = 0 ] || fail "SIG$signal ended '$mode' with exit code $EXIT_CODE"
         [ "$(windows_of "$pid")" = 0 ] || fail "'$mode' left a window after SIG$signal"
         [ "$(host_children)" = "$baseline" ] || fail "'$mode' left a child in the host after SIG$signal"

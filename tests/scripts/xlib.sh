@@ -77,6 +77,10 @@ wait_for_window() {
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# scaled N: N stretched by SEALUME_TEST_TIME_FACTOR (whole number, default 1),
+# for time limits that a sanitizer build needs more room for.
+scaled() { echo $(( $1 * ${SEALUME_TEST_TIME_FACTOR:-1} )); }
+
 # start_host WxH: starts an xlogo (the only one) of that size as a host window owned by
 # another X client; sets HOST (its window id) and HOST_PID.
 start_host() {

@@ -13,17 +13,13 @@
 
 int main(int argc, char **argv)
 {
-#ifndef Q_OS_WIN
     SignalQuit::catchSignals();
-#endif
     // Without a display there is nothing to show and no input to end it;
     // say so through the exit code alone.
     if (!windowSystemReachable(argc, argv))
         return 1;
     QApplication application(argc, argv);
-#ifndef Q_OS_WIN
     SignalQuit signalQuit;
-#endif
     const QStringList arguments = QCoreApplication::arguments();
     const ModeSelection selection = selectMode(arguments);
 

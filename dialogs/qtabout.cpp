@@ -1,35 +1,20 @@
 #include "dialogs/qtabout.h"
 
 #include "dialogs/dialogconfig.h"
-#include "dialogs/programname.h"
+#include "dialogs/dialogparts.h"
 
-#include <QApplication>
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPushButton>
-#include <QStyle>
-
-// A centred label holding one link that the desktop opens by itself.
-static QLabel *linkLabel(const QString &address, const QString &text, QWidget *parent)
-{
-    QLabel *label = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(address, text), parent);
-    label->setAlignment(Qt::AlignCenter);
-    label->setTextFormat(Qt::RichText);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    label->setOpenExternalLinks(true);
-    return label;
-}
 
 QtAbout::QtAbout(QWidget *parent)
     : QDialog(parent, Qt::WindowTitleHint | Qt::WindowSystemMenuHint)
 {
     setWindowTitle(tr("About"));
 
-    QGroupBox *group = new QGroupBox(
-        QLatin1Char(' ') + programName() + QLatin1Char(' '), this);
+    QGroupBox *group = new QGroupBox(DialogParts::groupTitle(), this);
 
     QLabel *credit = new QLabel(QStringLiteral("Written by Dr. Orlendt"), group);
     credit->setAlignment(Qt::AlignCenter);
@@ -37,10 +22,12 @@ QtAbout::QtAbout(QWidget *parent)
     creditFont.setWeight(QFont::Bold);
     credit->setFont(creditFont);
 
-    QLabel *thesis = linkLabel(QLatin1String(DialogConfig::thesisAddress),
-                               QLatin1String(DialogConfig::thesisTitle), group);
-    QLabel *shader = linkLabel(QLatin1String(DialogConfig::shaderAddress),
-                               QStringLiteral("Based on water shader"), group);
+    QLabel *thesis = DialogParts::linkLabel(QLatin1String(DialogConfig::thesisAddress),
+                                            QLatin1String(DialogConfig::thesisTitle), group);
+    thesis->setAlignment(Qt::AlignCenter);
+    QLabel *shader = DialogParts::linkLabel(QLatin1String(DialogConfig::shaderAddress),
+                                            QStringLiteral("Based on water shader"), group);
+    shader->setAlignment(Qt::AlignCenter);
 
     QFrame *line = new QFrame(group);
     line->setFrameShape(QFrame::HLine);
@@ -65,11 +52,7 @@ QtAbout::QtAbout(QWidget *parent)
     inner->addWidget(quotation);
     inner->addWidget(attribution);
 
-    QDialogButtonBox *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    QDialogButtonBox *buttons = DialogParts::okButtonBox(this);
 
     QGridLayout *outer = new QGridLayout(this);
     outer->addWidget(group);

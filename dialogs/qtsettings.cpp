@@ -1,7 +1,7 @@
 #include "dialogs/qtsettings.h"
 
 #include "dialogs/dialogconfig.h"
-#include "dialogs/programname.h"
+#include "dialogs/dialogparts.h"
 #include "dialogs/qtabout.h"
 #include "render/qtwater.h"
 
@@ -24,8 +24,7 @@ QtSettings::QtSettings(QWidget *parent)
 {
     setWindowTitle(tr("Settings"));
 
-    QGroupBox *group = new QGroupBox(
-        QLatin1Char(' ') + programName() + QLatin1Char(' '), this);
+    QGroupBox *group = new QGroupBox(DialogParts::groupTitle(), this);
 
     QLabel *age = new QLabel(buildAgeText(buildDate(), QDate::currentDate()), group);
 
@@ -47,18 +46,9 @@ QtSettings::QtSettings(QWidget *parent)
                                  .arg(QChar(0x266A))
                                  .arg(QChar(0x266B))
                                  .arg(QChar(0x266C));
-    QLabel *tune = new QLabel(QStringLiteral("<a href=\"") + QLatin1String(DialogConfig::tuneAddress)
-                                  + QStringLiteral("\">") + tuneText + QStringLiteral("</a>"),
-                              this);
-    tune->setTextFormat(Qt::RichText);
-    tune->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    tune->setOpenExternalLinks(true);
+    QLabel *tune = DialogParts::linkLabel(QLatin1String(DialogConfig::tuneAddress), tuneText, this);
 
-    QDialogButtonBox *buttons = new QDialogButtonBox(this);
-    buttons->addButton(QDialogButtonBox::Ok);
-    QPushButton *ok = buttons->button(QDialogButtonBox::Ok);
-    ok->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogOkButton));
-    connect(ok, &QPushButton::clicked, this, &QWidget::close);
+    QDialogButtonBox *buttons = DialogParts::okButtonBox(this);
 
     QPushButton *about = new QPushButton(tr("About..."), buttons);
     about->setIcon(QApplication::style()->standardIcon(QStyle::SP_DialogHelpButton));

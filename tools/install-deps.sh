@@ -8,12 +8,16 @@ build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Tests: input, window and clipboard tools.
-test_packages=(xdotool xclip x11-apps g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 icoutils python3 xscreensaver desktop-file-utils)
+test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils)
+# The Windows build: mingw-w64, Qt's source through apt-get source, and Wine
+# to run the result.
+windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 cmake make perl python3 dpkg-dev wine wine64)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
-    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
-    *) echo "usage: $0 [run|test]" >&2; exit 2 ;;
+    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+    windows) wanted=("${windows_packages[@]}") ;;
+    *) echo "usage: $0 [run|test|windows]" >&2; exit 2 ;;
 esac
 
 missing=()

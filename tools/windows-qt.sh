@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# Builds a static Qt 5.15 for 64-bit Windows (x86_64-w64-mingw32) from
+# Debian's own qtbase source package, once per machine, into a cache outside
+# the source tree. Only what Sealume links is built: QtCore, QtGui,
+# QtWidgets, the platform support, qtmain, the Windows platform plugin and
+# the Windows Vista style.
+#
+#   tools/windows-qt.sh          build (or reuse) the cache, print its prefix
+#
+# SEALUME_WINDOWS_QT overrides the cache folder (default
+# ${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows). A finished cache is
+# marked by its .complete file and reused at once; an unfinished one resumes.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+
+cache=${SEALUME_WINDOWS_QT:-${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows}
+stamp=$cache/.complete
+if [ -f "$stamp" ]; then
+    echo "$cache"
+    exit 0
+fi
+
+step() { echo "windows-qt: [$(date +%H:%M:%S)] $*" >&2; }
+
+"$here/tools/install-deps.sh" windows >&2
+mkdir -p "$cache"
+tools=$cache/toolchain
+src=$cache/source
+build=$cache/build   # Qt is used in place: the build folder is the prefix
+
+# mingw-w64's POSIX thread model (winpthread), whatever the system's
+# alternatives choose, so that std::thread and friends work.
+mkdir -p "$tools"
+for tool in gcc g++ c++ cpp gcc-ar gcc-nm gcc-ranlib; do
+    if [ -x "/usr/bin/x86_64-w64-mingw32-$tool-posix" ]; then
+        ln -sf "/usr/bin/x86_64-w64-mingw32-$tool-posix" "$tools/x86_64-w64-mingw32-$tool"
+    fi
+done
+for tool in ar ranlib nm strip objcopy objdump windres ld as dlltool; do
+    ln -sf "/usr/bin/x86_64-w64-mingw32-$tool" "$tools/x86_64-w64-mingw32-$tool"
+done
+export PATH="$tools:$PATH"
+
+# The source, through a private apt configuration whose deb-src entries are
+# the machine's own deb entries; the system's configuration stays untouched.
+if [ ! -f "$src/.unpacked" ]; then
+    apt=$(mktemp -d)
+    trap 'rm -rf "$apt"' EXIT
+    mkdir -p "$apt/sources.list.d" "$apt/lists/partial" "$apt/cache/archives/partial" "$apt/preferences.d"
+    : >"$apt/sources.list"
+    for list in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -f "$list" ] || continue
+        sed -n 's/^[[:space:]]*deb[[:space:]]/deb-src /p' "$list" >>"$apt/sources.list"
+    done
+    for sources in /etc/apt/sources.list.d/*.sources; do
+        [ -f "$sources" ] || continue
+        # deb822: every stanza of type deb also serves the sources.
+        sed -E 's/^Types:.*$/Types: deb-src/' "$sources" >"$apt/sources.list.d/$(basename "$sources")"
+    done
+    aptopts=(-o "Dir::Etc::SourceList=$apt/sources.list" -o "Dir::Etc::SourceParts=$apt/sources.list.d"
+             -o "Dir::Etc::Preferences=$apt/preferences" -o "Dir::Etc::PreferencesParts=$apt/preferences.d"
+             -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache" -o "APT::Sandbox::User=root")
+    step "fetching the list of Debian source packages"
+    apt-get "${aptopts[@]}" -qq update >&2
+    step "fetching and unpacking qtbase-opensource-src"
+    rm -rf "$src"
+    mkdir -p "$src"
+    (cd "$src" && apt-get "${aptopts[@]}" -qq source qtbase-opensource-src >&2)
+    dir=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-opensource-src-*' | head -n1)
+    [ -n "$dir" ] || { echo "windows-qt: no source folder was unpacked" >&2; exit 1; }
+    ln -sfn "$(basename "$dir")" "$src/qtbase"
+    touch "$src/.unpacked"
+    rm -rf "$apt"
+    trap - EXIT
+fi
+
+jobs=$(nproc)
+mkdir -p "$build"
+if [ ! -f "$build/.configured" ]; then
+    step "configuring (a few minutes)"
+    # The source lacks the tablet (wintab) headers.
+    (cd "$build" && "$src/qtbase/configure" -prefix "$build" -opensource -confirm-license \
+        -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
+        -static -static-runtime -release -opengl desktop \
+        -nomake examples -nomake tests -no-dbus -no-icu \
+        -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
+        -no-feature-tabletevent \
+        >"$build/configure.log" 2>&1) || { tail -n 40 "$build/configure.log" >&2; exit 1; }
+    touch "$build/.configured"
+fi
+
+# Each module in dependency order: qmake, then the release variant only.
+modules=(
+    src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic src/tools/qlalr
+    src/3rdparty/pcre2 src/corelib
+    src/3rdparty/libpng src/3rdparty/harfbuzz-ng src/3rdparty/freetype src/gui
+    src/platformheaders src/widgets src/winmain src/platformsupport
+    src/plugins/platforms/windows src/plugins/styles/windowsvista
+)
+count=${#modules[@]}
+index=0
+for module in "${modules[@]}"; do
+    index=$((index + 1))
+    if [ ! -d "$src/qtbase/$module" ]; then
+        continue
+    fi
+    if [ -f "$build/$module/.built" ]; then
+        continue
+    fi
+    step "building $module ($index of $count)"
+    mkdir -p "$build/$module"
+    log=$build/$module/build.log
+    (
+        cd "$build/$module"
+        "$build/bin/qmake" "$src/qtbase/$module" -o Makefile
+        if grep -q '^release:' Makefile; then
+            make -j"$jobs" release
+        else
+            make -j"$jobs"
+        fi
+    ) >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "windows-qt: $module failed; the whole log is $log" >&2; exit 1; }
+    touch "$build/$module/.built"
+done
+
+# The mkspecs and the CMake package files of a build used in place.
+[ -f "$build/lib/cmake/Qt5Widgets/Qt5WidgetsConfig.cmake" ] || { echo "windows-qt: Qt5Widgets CMake files missing" >&2; exit 1; }
+touch "$stamp"
+step "done: $cache"
+echo "$cache"

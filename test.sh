@@ -6,8 +6,17 @@ cd "$(dirname "$0")"
 
 tools/install-deps.sh test
 
+# The Windows Sealume.scr, cross-built against a static Qt that the first run
+# on a machine builds from Debian's source (about 40 minutes) and caches; its
+# tests run under Wine with the rest of the first pass.
+windows_build=""
+if [ "${SEALUME_SKIP_WINDOWS:-0}" != 1 ]; then
+    windows_build=$(pwd)/build-windows
+    tools/windows-build.sh "$windows_build" >/dev/null
+fi
+
 build=${SEALUME_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEALUME_WINDOWS_BUILD="$windows_build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # The in-process tests share one private X server; the tests that drive the

@@ -8,3 +8,17 @@ set_target_properties(Sealume PROPERTIES WIN32_EXECUTABLE ON)
 if(MSVC)
     target_link_options(Sealume PRIVATE /MANIFEST:NO)
 endif()
+
+# Against a static Qt the program is one self-contained file: the platform
+# plugin and the style are linked in and imported, and so is mingw's runtime
+# (libstdc++, libgcc, winpthread), leaving only Windows' own DLLs to import.
+if(TARGET Qt5::Core)
+    get_target_property(sealume_qt_type Qt5::Core TYPE)
+    if(sealume_qt_type STREQUAL "STATIC_LIBRARY")
+        target_sources(Sealume PRIVATE ${CMAKE_CURRENT_LIST_DIR}/staticplugins_win.cpp)
+        target_link_libraries(Sealume PRIVATE Qt5::QWindowsIntegrationPlugin Qt5::QWindowsVistaStylePlugin)
+        if(MINGW)
+            target_link_options(Sealume PRIVATE -static -static-libgcc -static-libstdc++)
+        endif()
+    endif()
+endif()

@@ -1,0 +1,225 @@
+#!/usr/bin/env bash
+# The Windows Sealume.scr under Wine, in a private Xvfb with Mesa, started the
+# way the Windows host starts it.
+# usage: wine.sh CHECK WINDOWS_BUILD_DIR
+#   prefix      makes the Wine prefix the other checks share
+#   fullscreen  /s: covers the screen, draws the sea, input ends it, S copies
+#   preview     /p with the test host's pane, and with handles that name no window
+#   settings    /c:1234 and no argument: the dialog, About..., Escape
+#   version     the version record, read back through GetFileVersionInfo
+source "$(dirname "$0")/xlib.sh"
+check=$1
+windows_build=$(cd "$2" && pwd)
+scr=$windows_build/Sealume.scr
+host=$windows_build/tests/windows/sealume-host.exe
+[ -f "$scr" ] || fail "no $scr: run tools/windows-build.sh"
+[ -f "$host" ] || fail "no $host: run tools/windows-build.sh"
+
+export WINEPREFIX=${SEALUME_WINE_PREFIX:-$windows_build/wine-prefix}
+export WINEDEBUG=-all
+# No offer to install Mono or Gecko into the new prefix.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LIBGL_ALWAYS_SOFTWARE=1
+
+# A Wine server outlives its programs for a moment and keeps the display it
+# started with: every check begins and ends with none.
+wineserver -k 2>/dev/null || true
+wine_cleanup() {
+    wineserver -k 2>/dev/null || true
+    xlib_cleanup
+}
+trap wine_cleanup EXIT
+
+start_xvfb -screen 0 1024x768x24
+
+if [ "$check" = prefix ]; then
+    rm -rf "$WINEPREFIX"
+    wineboot --init >"$XLIB_TMP/wineboot.log" 2>&1 || { cat "$XLIB_TMP/wineboot.log"; fail "wineboot failed"; }
+    wineserver -w
+    [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix in $WINEPREFIX"
+    echo "PASS: Wine prefix in $WINEPREFIX"
+    exit 0
+fi
+[ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix in $WINEPREFIX (the wine_prefix test makes it)"
+
+# saver_windows PID: the visible X windows of the Windows process PID.
+saver_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+
+# start_scr ARGS...: starts the saver under Wine; sets $saver.
+start_scr() {
+    wine "$scr" "$@" >"$XLIB_TMP/saver.log" 2>&1 &
+    saver=$!
+    track "$saver"
+}
+
+# wait_for_pid_window SECONDS: the first visible window of $saver.
+wait_for_pid_window() {
+    local i id
+    for i in $(seq 1 $(($1 * 10))); do
+        id=$(saver_windows "$saver" | head -n1)
+        if [ -n "$id" ]; then
+            echo "$id"
+            return 0
+        fi
+        kill -0 "$saver" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}
+
+expect_exit_zero() {
+    local what=$1
+    wait_for_exit "$saver" "$(scaled 10)" || fail "$what did not end the saver"
+    [ "$EXIT_CODE" = 0 ] || fail "$what ended the saver with exit code $EXIT_CODE"
+    echo "ok: $what ends the saver with exit code 0"
+}
+
+# sea_colours PNG: the number of distinct colours, and the mean red, green and
+# blue (0..255), of a picture.
+sea_stats() {
+    convert "$1" -format '%k %[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
+}
+
+# is_sea PNG WHAT: the picture is the sea: thousands of colours, mostly blue
+# and green with little red, as the Linux build draws it.
+is_sea() {
+    local stats colours red green blue
+    stats=$(sea_stats "$1")
+    read -r colours red green blue <<<"$stats"
+    echo "$2: $colours colours, mean red $red, green $green, blue $blue"
+    [ "$colours" -ge 1000 ] || fail "$2 has only $colours colours: no sea"
+    [ "$blue" -gt "$red" ] && [ "$green" -gt "$red" ] || fail "$2 is not the blue-green sea"
+}
+
+# grab_when_drawn ID PNG: a grab of the window once the view has drawn.
+grab_when_drawn() {
+    local i
+    for i in $(seq 1 "$(scaled 60)"); do
+        import -window "$1" "$2" 2>/dev/null || true
+        if [ -s "$2" ] && [ "$(convert "$2" -format '%k' info:)" -ge 1000 ]; then
+            return 0
+        fi
+        sleep 0.5
+    done
+    return 0
+}
+
+case $check in
+fullscreen)
+    echo "== covers the screen and draws the sea"
+    start_scr /s
+    window=$(wait_for_pid_window "$(scaled 30)") || fail "no full-screen window; Wine said: $(cat "$XLIB_TMP/saver.log")"
+    geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x","y" "w"x"h}')
+    [ "$geometry" = "0,0 1024x768" ] || fail "window geometry is $geometry, expected 0,0 1024x768"
+    echo "ok: one window at $geometry"
+    grab_when_drawn root "$XLIB_TMP/screen.png"
+    is_sea "$XLIB_TMP/screen.png" "the screen"
+    [ -n "${SEALUME_WINE_SCREENSHOT:-}" ] && cp "$XLIB_TMP/screen.png" "$SEALUME_WINE_SCREENSHOT"
+
+    echo "== S copies the frame and the saver goes on"
+    xdotool key s
+    png="$XLIB_TMP/clip.png"
+    for _ in $(seq 1 "$(scaled 50)"); do
+        targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)
+        if grep -qx image/png <<<"$targets" \
+            && xclip -selection clipboard -t image/png -o >"$png" 2>/dev/null && [ -s "$png" ]; then
+            break
+        fi
+        sleep 0.2
+    done
+    [ -s "$png" ] || fail "no image on the X clipboard after S (targets: $(tr '\n' ' ' <<<"$targets"))"
+    size=$(identify -format '%wx%h' "$png")
+    [ "$size" = "1024x768" ] || fail "clipboard image is $size, expected 1024x768"
+    is_sea "$png" "the clipboard image"
+    kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
+    echo "ok: S put the $size frame on the clipboard, through Wine's bridge to X"
+
+    echo "== 11 moves are tolerated, the 12th ends it"
+    for i in $(seq 1 11); do
+        xdotool mousemove $((100 + i * 23)) $((120 + i * 17))
+        sleep 0.3
+    done
+    sleep 1
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
+    echo "ok: still running after 11 moves"
+    xdotool mousemove 700 600
+    expect_exit_zero "the 12th move"
+
+    echo "== a click ends it"
+    start_scr /s
+    wait_for_pid_window "$(scaled 30)" >/dev/null || fail "no window"
+    sleep 1
+    xdotool click 1
+    expect_exit_zero "a click"
+
+    echo "== a key ends it"
+    start_scr /s
+    wait_for_pid_window "$(scaled 30)" >/dev/null || fail "no window"
+    sleep 1
+    xdotool key a
+    expect_exit_zero "the A key"
+    ;;
+
+preview)
+    echo "== the test host's pane"
+    wine "$host" preview "$scr" 2>&1 | tee "$XLIB_TMP/host.log"
+    [ "${PIPESTATUS[0]}" = 0 ] || fail "the preview in the host's pane failed"
+
+    echo "== handles that name no usable window"
+    for arguments in "/p" "/p 0" "/p destroyed" "/p -5"; do
+        # shellcheck disable=SC2086
+        wine "$host" badhandle "$scr" $arguments || fail "'$arguments' misbehaved"
+    done
+    ;;
+
+settings)
+    for arguments in "/c:1234" ""; do
+        echo "== settings from '$arguments'"
+        # shellcheck disable=SC2086
+        start_scr $arguments
+        id=$(wait_for_window Settings "$(scaled 30)") || fail "no window titled Settings"
+        grab_when_drawn "$id" "$XLIB_TMP/settings.png"
+        is_sea "$XLIB_TMP/settings.png" "the settings dialog"
+        [ -n "${SEALUME_WINE_SCREENSHOT:-}" ] && cp "$XLIB_TMP/settings.png" "${SEALUME_WINE_SCREENSHOT%.png}-settings.png"
+        if [ -z "$arguments" ]; then
+            # About... sits at the right end of the button row.
+            eval "$(xdotool getwindowgeometry --shell "$id")"
+            xdotool mousemove --sync $((X + WIDTH - 45)) $((Y + HEIGHT - 24)) click 1
+            about=$(wait_for_window About "$(scaled 20)") || fail "About... opened no About dialog"
+            echo "ok: About... opened the About dialog"
+            xdotool windowfocus --sync "$about" key Escape
+            for _ in $(seq 1 "$(scaled 50)"); do
+                xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break
+                sleep 0.1
+            done
+            xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "Escape left the About dialog open"
+            kill -0 "$saver" 2>/dev/null || fail "closing the About dialog ended the program"
+        fi
+        xdotool windowfocus --sync "$id" key Escape
+        expect_exit_zero "Escape in the settings dialog"
+    done
+    ;;
+
+version)
+    wine "$host" version "$scr" | tr -d '\r' >"$XLIB_TMP/version.txt" || { cat "$XLIB_TMP/version.txt"; fail "no version record"; }
+    cat "$XLIB_TMP/version.txt"
+    cat >"$XLIB_TMP/expected.txt" <<'RECORD'
+FileVersion=0.0.0.0
+FileType=1
+Translation=040904b0
+CompanyName=
+FileDescription=
+FileVersion=0.0.0.0
+LegalCopyright=
+OriginalFilename=Sealume.scr
+ProductName=Sealume
+ProductVersion=0.0.0.0
+RECORD
+    diff -u "$XLIB_TMP/expected.txt" "$XLIB_TMP/version.txt" || fail "the version record differs"
+    ;;
+
+*)
+    fail "unknown check $check"
+    ;;
+esac
+echo "PASS"

@@ -1,0 +1,370 @@
+// Plays the part of the Windows Screen Saver Settings for Sealume.scr under
+// test: it owns the small preview pane and starts the saver in it, starts
+// the saver with handles that name no usable window, and reads the version
+// record the way Windows' file properties do.
+//
+//   sealume-host preview SCR              pane of 200x150, then destroyed
+//   sealume-host badhandle SCR ARG...     ARG "destroyed" names a dead window
+//   sealume-host version SCR              prints the version record
+//
+// Exit code 0 when every check holds; each failure is printed as "FAIL: ".
+// SEALUME_TEST_TIME_FACTOR stretches the time limits, as in the other tests.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int paneWidth = 200;
+const int paneHeight = 150;
+
+int failures = 0;
+
+void fail(const char *what)
+{
+    std::printf("FAIL: %s\n", what);
+    std::fflush(stdout);
+    ++failures;
+}
+
+DWORD scaled(DWORD milliseconds)
+{
+    const char *factor = std::getenv("SEALUME_TEST_TIME_FACTOR");
+    const int value = factor ? std::atoi(factor) : 1;
+    return milliseconds * DWORD(value > 0 ? value : 1);
+}
+
+// Handles the window messages of this thread for a while, as a host's
+// message loop would.
+void pumpFor(DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    do {
+        MSG message;
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+    } while (GetTickCount() - start < milliseconds);
+}
+
+struct Saver
+{
+    PROCESS_INFORMATION process = {};
+    bool started = false;
+
+    bool start(const std::wstring &scr, const std::wstring &arguments)
+    {
+        std::wstring commandLine = L"\"" + scr + L"\" " + arguments;
+        std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());
+        buffer.push_back(0);
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof startup;
+        started = CreateProcessW(scr.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                 nullptr, &startup, &process)
+            != FALSE;
+        return started;
+    }
+
+    bool running() const { return WaitForSingleObject(process.hProcess, 0) == WAIT_TIMEOUT; }
+
+    // Waits up to `milliseconds` for the saver to end, handling messages
+    // meanwhile; says whether it ended and stores its exit code.
+    bool waitForExit(DWORD milliseconds, DWORD *exitCode, DWORD *took)
+    {
+        const DWORD start = GetTickCount();
+        while (running()) {
+            if (GetTickCount() - start >= milliseconds)
+                return false;
+            pumpFor(20);
+        }
+        *took = GetTickCount() - start;
+        GetExitCodeProcess(process.hProcess, exitCode);
+        return true;
+    }
+
+    ~Saver()
+    {
+        if (!started)
+            return;
+        if (running()) {
+            TerminateProcess(process.hProcess, 99);
+            WaitForSingleObject(process.hProcess, 5000);
+        }
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+};
+
+std::wstring widen(const char *text)
+{
+    const int length = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring result(length > 0 ? length - 1 : 0, L'\0');
+    if (length > 1)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, &result[0], length);
+    return result;
+}
+
+LRESULT CALLBACK hostProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// The Screen Saver Settings' dialog and the monitor picture's pane in it.
+struct HostWindows
+{
+    HWND dialog = nullptr;
+    HWND pane = nullptr;
+
+    HostWindows()
+    {
+        WNDCLASSW windowClass = {};
+        windowClass.lpfnWndProc = hostProcedure;
+        windowClass.hInstance = GetModuleHandleW(nullptr);
+        windowClass.hbrBackground = HBRUSH(GetStockObject(BLACK_BRUSH));
+        windowClass.lpszClassName = L"SealumeTestHost";
+        RegisterClassW(&windowClass);
+        dialog = CreateWindowExW(0, L"SealumeTestHost", L"Sealume test host",
+                                 WS_OVERLAPPEDWINDOW | WS_VISIBLE, 40, 40, 400, 300, nullptr,
+                                 nullptr, windowClass.hInstance, nullptr);
+        pane = CreateWindowExW(0, L"SealumeTestHost", L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                               50, 40, paneWidth, paneHeight, dialog, nullptr,
+                               windowClass.hInstance, nullptr);
+        pumpFor(100);
+    }
+};
+
+std::vector<HWND> childrenOf(HWND parent)
+{
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(parent, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    return children;
+}
+
+struct ProcessWindows
+{
+    DWORD processId;
+    int visible = 0;
+};
+
+BOOL CALLBACK countVisible(HWND window, LPARAM data)
+{
+    ProcessWindows *windows = reinterpret_cast<ProcessWindows *>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == windows->processId && IsWindowVisible(window))
+        ++windows->visible;
+    return TRUE;
+}
+
+// The visible top-level windows that belong to a process.
+int visibleTopLevelWindows(DWORD processId)
+{
+    ProcessWindows windows{processId};
+    EnumWindows(countVisible, reinterpret_cast<LPARAM>(&windows));
+    return windows.visible;
+}
+
+int preview(const std::wstring &scr)
+{
+    HostWindows host;
+    RECT client;
+    GetClientRect(host.pane, &client);
+    std::printf("pane %lu, client %ldx%ld\n", (unsigned long)(ULONG_PTR)host.pane, client.right,
+                client.bottom);
+    Saver saver;
+    if (!saver.start(scr, L"/p " + std::to_wstring((unsigned long long)(ULONG_PTR)host.pane))) {
+        fail("the saver did not start");
+        return 1;
+    }
+
+    // The saver's view becomes the pane's one child, covering it.
+    HWND view = nullptr;
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < scaled(20000) && saver.running()) {
+        pumpFor(50);
+        const std::vector<HWND> children = childrenOf(host.pane);
+        if (children.size() == 1 && IsWindowVisible(children[0])) {
+            RECT rect;
+            GetClientRect(children[0], &rect);
+            if (rect.right == client.right && rect.bottom == client.bottom) {
+                view = children[0];
+                break;
+            }
+        }
+    }
+    if (!view) {
+        const std::vector<HWND> children = childrenOf(host.pane);
+        std::printf("pane has %u children\n", unsigned(children.size()));
+        fail("the pane got no visible child window of its client size");
+        return 1;
+    }
+    DWORD owner = 0;
+    GetWindowThreadProcessId(view, &owner);
+    if (owner != saver.process.dwProcessId)
+        fail("the pane's child belongs to another process");
+    std::printf("ok: the pane's child %lu is visible and %ldx%ld after %lu ms\n",
+                (unsigned long)(ULONG_PTR)view, client.right, client.bottom,
+                (unsigned long)(GetTickCount() - start));
+
+    // It stays so while the saver runs, and the saver shows nothing else.
+    pumpFor(scaled(1500));
+    const std::vector<HWND> children = childrenOf(host.pane);
+    if (!saver.running())
+        fail("the saver ended while its pane was there");
+    else if (children.size() != 1 || children[0] != view || !IsWindowVisible(view))
+        fail("the pane no longer holds exactly the saver's one visible view");
+    else if (visibleTopLevelWindows(saver.process.dwProcessId) != 0)
+        fail("the saver shows a top-level window besides its view in the pane");
+    else
+        std::printf("ok: still the one child after 1.5 s, and no other window\n");
+
+    // Closing the settings takes the pane away; the saver follows.
+    DestroyWindow(host.dialog);
+    DWORD exitCode = 0;
+    DWORD took = 0;
+    if (!saver.waitForExit(scaled(4000), &exitCode, &took))
+        fail("the saver still runs 4 s after its pane went away");
+    else if (exitCode != 0)
+        fail(("the saver ended with exit code " + std::to_string(exitCode)).c_str());
+    else
+        std::printf("ok: the saver ended with 0, %lu ms after its pane went away\n",
+                    (unsigned long)took);
+    return failures ? 1 : 0;
+}
+
+int badHandle(const std::wstring &scr, int argc, char **argv)
+{
+    std::wstring arguments;
+    std::string shown;
+    for (int i = 0; i < argc; ++i) {
+        std::wstring argument = widen(argv[i]);
+        if (argument == L"destroyed") {
+            HostWindows host;
+            argument = std::to_wstring((unsigned long long)(ULONG_PTR)host.pane);
+            DestroyWindow(host.dialog);
+            pumpFor(50);
+            if (IsWindow(host.pane))
+                fail("the destroyed pane still exists");
+        }
+        arguments += (i ? L" " : L"") + argument;
+        shown += std::string(i ? " " : "") + argv[i];
+    }
+    Saver saver;
+    if (!saver.start(scr, arguments)) {
+        fail("the saver did not start");
+        return 1;
+    }
+    // Watch for a window until the saver has ended by itself.
+    const DWORD limit = scaled(15000);
+    const DWORD start = GetTickCount();
+    int shownWindows = 0;
+    while (saver.running() && GetTickCount() - start < limit) {
+        const int visible = visibleTopLevelWindows(saver.process.dwProcessId);
+        if (visible > shownWindows)
+            shownWindows = visible;
+        pumpFor(20);
+    }
+    DWORD exitCode = 0;
+    DWORD took = 0;
+    if (!saver.waitForExit(0, &exitCode, &took)) {
+        fail(("'" + shown + "' still runs after 15 s").c_str());
+        return 1;
+    }
+    if (exitCode != 0)
+        fail(("'" + shown + "' ended with exit code " + std::to_string(exitCode)).c_str());
+    if (shownWindows)
+        fail(("'" + shown + "' showed a window").c_str());
+    if (!failures)
+        std::printf("ok: '%s' ended with 0 after %lu ms and showed no window\n", shown.c_str(),
+                    (unsigned long)(GetTickCount() - start));
+    return failures ? 1 : 0;
+}
+
+std::string narrow(const wchar_t *text)
+{
+    const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string result(length > 0 ? length - 1 : 0, '\0');
+    if (length > 1)
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, &result[0], length, nullptr, nullptr);
+    return result;
+}
+
+int version(const std::wstring &scr)
+{
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeW(scr.c_str(), &ignored);
+    if (!size) {
+        fail("no version record");
+        return 1;
+    }
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoW(scr.c_str(), 0, size, data.data())) {
+        fail("GetFileVersionInfo failed");
+        return 1;
+    }
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueW(data.data(), L"\\", reinterpret_cast<void **>(&fixed), &length)
+        || length < sizeof *fixed || fixed->dwSignature != 0xFEEF04BD) {
+        fail("no fixed file information");
+        return 1;
+    }
+    std::printf("FileVersion=%lu.%lu.%lu.%lu\n", (unsigned long)HIWORD(fixed->dwFileVersionMS),
+                (unsigned long)LOWORD(fixed->dwFileVersionMS),
+                (unsigned long)HIWORD(fixed->dwFileVersionLS),
+                (unsigned long)LOWORD(fixed->dwFileVersionLS));
+    std::printf("FileType=%lu\n", (unsigned long)fixed->dwFileType);
+
+    struct Translation
+    {
+        WORD language;
+        WORD codePage;
+    } *translations = nullptr;
+    if (!VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation",
+                        reinterpret_cast<void **>(&translations), &length)
+        || length < sizeof *translations) {
+        fail("no translation table");
+        return 1;
+    }
+    wchar_t block[64];
+    wsprintfW(block, L"%04x%04x", translations->language, translations->codePage);
+    std::printf("Translation=%s\n", narrow(block).c_str());
+    for (const wchar_t *name : {L"CompanyName", L"FileDescription", L"FileVersion",
+                                L"LegalCopyright", L"OriginalFilename", L"ProductName",
+                                L"ProductVersion"}) {
+        const std::wstring path = std::wstring(L"\\StringFileInfo\\") + block + L"\\" + name;
+        wchar_t *value = nullptr;
+        if (VerQueryValueW(data.data(), path.c_str(), reinterpret_cast<void **>(&value), &length))
+            std::printf("%s=%s\n", narrow(name).c_str(), length ? narrow(value).c_str() : "");
+        else
+            std::printf("%s is missing\n", narrow(name).c_str());
+    }
+    return failures ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: sealume-host preview|badhandle|version SCR [ARG...]\n");
+        return 2;
+    }
+    const std::string command = argv[1];
+    const std::wstring scr = widen(argv[2]);
+    if (command == "preview")
+        return preview(scr);
+    if (command == "badhandle")
+        return badHandle(scr, argc - 3, argv + 3);
+    if (command == "version")
+        return version(scr);
+    std::fprintf(stderr, "sealume-host: unknown command %s\n", argv[1]);
+    return 2;
+}

@@ -9,7 +9,8 @@
 #
 # SEALUME_WINDOWS_QT overrides the cache folder (default
 # ${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows). A finished cache is
-# marked by its .complete file and reused at once; an unfinished one resumes.
+# marked by its .complete file and reused at once; without that mark the
+# build resumes, or rebuilds what changed in the source.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -104,22 +105,20 @@ for module in "${modules[@]}"; do
     if [ ! -d "$src/qtbase/$module" ]; then
         continue
     fi
-    if [ -f "$build/$module/.built" ]; then
-        continue
-    fi
     step "building $module ($index of $count)"
     mkdir -p "$build/$module"
     log=$build/$module/build.log
+    # make only rebuilds what changed: an interrupted build resumes, and a
+    # changed source is built again.
     (
         cd "$build/$module"
-        "$build/bin/qmake" "$src/qtbase/$module" -o Makefile
+        [ -f Makefile ] || "$build/bin/qmake" "$src/qtbase/$module" -o Makefile
         if grep -q '^release:' Makefile; then
             make -j"$jobs" release
         else
             make -j"$jobs"
         fi
     ) >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "windows-qt: $module failed; the whole log is $log" >&2; exit 1; }
-    touch "$build/$module/.built"
 done
 
 # The mkspecs and the CMake package files of a build used in place.

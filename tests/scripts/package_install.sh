@@ -22,7 +22,8 @@ installed_version() { dpkg-query -W -f='${db:Status-Status} ${Version}' sealume 
 known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' sealume 2>/dev/null | grep -vx not-installed)" ]; }
 packages() { dpkg-query -W -f='${db:Status-Status} ${binary:Package} ${Version}\n' | grep -v '^not-installed ' | sort; }
 named_after() {
-    find /usr /etc /opt /var/lib/dpkg/info /var/cache/apt/archives -xdev -iname '*sealume*' 2>/dev/null | sort
+    # A file that goes away during the walk makes find complain.
+    { find /usr /etc /opt /var -xdev -iname '*sealume*' 2>/dev/null || true; } | sort
 }
 
 # Leave a system alone that has Sealume already, as a package or from
@@ -45,7 +46,9 @@ remove_package() {
     known || return 0
     "${apt_get[@]}" "$1" sealume >"$XLIB_TMP/$1.log" 2>&1 || { cat "$XLIB_TMP/$1.log" >&2; return 1; }
 }
-trap 'status=$?; remove_package purge || status=1; xlib_cleanup; exit $status' EXIT
+# The program ends before its package goes.
+trap 'status=$?; for pid in "${XLIB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+      remove_package purge || status=1; xlib_cleanup; exit $status' EXIT
 
 (cd "$XLIB_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$XLIB_TMP/install.log" 2>&1 ||
     fail "apt-get install ./sealume_*.deb failed: $(cat "$XLIB_TMP/install.log")"

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # `cmake --install` lays out the executable, the settings launcher, the hicolor
-# icons and the XScreenSaver example under any prefix, also when staged with
+# icons, the XScreenSaver example and the package's copyright file and
+# changelog under any prefix, also when staged with
 # DESTDIR for packaging; the launcher validates, the icons are the Windows
 # icon's pictures, and README's XScreenSaver entry is the installed one.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
@@ -20,7 +21,9 @@ icon_sizes=(256 128 64 48 32 16)
 expected_files() {
     echo bin/Sealume.scr
     echo share/applications/sealume.desktop
-    echo share/doc/Sealume/examples/sealume.xscreensaver-example
+    echo share/doc/sealume/examples/sealume.xscreensaver-example
+    echo share/doc/sealume/copyright
+    echo share/doc/sealume/changelog.gz
     local size
     for size in "${icon_sizes[@]}"; do
         echo "share/icons/hicolor/${size}x${size}/apps/sealume.png"
@@ -55,7 +58,7 @@ check_layout() {
             fail "$png differs from the Windows icon's ${size}x${size} image ($difference pixels)"
     done
 
-    local example="$root/share/doc/Sealume/examples/sealume.xscreensaver-example"
+    local example="$root/share/doc/sealume/examples/sealume.xscreensaver-example"
     [ -n "$(programs_entry "$example")" ] || fail "no Sealume entry in $example"
     [ "$(programs_entry "$example")" = "$(programs_entry "$source_dir/README.md")" ] ||
         fail "README's XScreenSaver entry differs from the installed example"

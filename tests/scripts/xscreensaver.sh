@@ -33,7 +33,7 @@ mkdir -m 700 "$runtime"
 
 # The settings that make the daemon blank on command with Sealume alone, and
 # the "programs:" list exactly as the installed example gives it.
-example="$prefix/share/doc/Sealume/examples/sealume.xscreensaver-example"
+example="$prefix/share/doc/sealume/examples/sealume.xscreensaver-example"
 {
     printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'fade:		False' \
         'unfade:		False' 'splash:		False' 'dpmsEnabled:	False'

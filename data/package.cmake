@@ -1,0 +1,26 @@
+# The Debian package: `cpack -G DEB` (or the `package` target) in a build
+# directory makes sealume_<version>_amd64.deb from the install rules, laid out
+# under /usr. Its Depends come from dpkg-shlibdeps (package dpkg-dev) run on
+# the program, so they name the libraries it really links.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME sealume)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SEALUME_MAINTAINER_FIELD})
+set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${SEALUME_HOMEPAGE})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "animated open sea as a screensaver")
+set(CPACK_PACKAGE_DESCRIPTION [[
+Sealume shows an endless, animated open sea, seen steeply from above, with
+the reflection of a bright sky and sun on the waves. Every pixel comes from
+one OpenGL fragment shader.
+
+Sealume.scr runs full screen on every monitor (/s), in another program's
+preview window (/p), or as a small settings dialog with a live view. A
+launcher for the dialog, the icon and an example entry for XScreenSaver's
+list of hacks are included.]])
+include(CPack)

@@ -1,0 +1,120 @@
+#!/usr/bin/env bash
+# CPack makes the Debian package from the build, and it reads back right: the
+# file is sealume_<version>_<arch>.deb; it holds exactly the files that
+# `cmake --install --prefix /usr` lays out, with the same contents (the
+# program stripped), owned by root; its Depends name the package of every
+# library the program links, the Qt 5 ones included, as dpkg-shlibdeps finds
+# them; its control fields carry the addresses of dialogs/dialogconfig.h; its
+# changelog is for this version. Leaves the package in OUT_DIR for the
+# install test.
+# usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION OUT_DIR
+source "$(dirname "$0")/xlib.sh"
+cpack=$1
+cmake=$2
+build=$3
+source_dir=$4
+version=$5
+out=$6
+
+for tool in dpkg-deb dpkg-shlibdeps file readelf; do
+    command -v "$tool" >/dev/null ||
+        fail "$tool is not installed (tools/install-deps.sh test installs dpkg-dev, file and binutils)"
+done
+
+rm -rf "$out"
+mkdir -p "$out"
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$XLIB_TMP/cpack.log" 2>&1 ||
+    fail "cpack -G DEB failed: $(cat "$XLIB_TMP/cpack.log")"
+rm -rf "$out/_CPack_Packages"
+
+arch=$(dpkg --print-architecture)
+name="sealume_${version}_${arch}.deb"
+made=$(cd "$out" && ls)
+[ "$made" = "$name" ] || fail "cpack made '$made', not $name"
+deb="$out/$name"
+echo "ok: cpack made $name"
+
+# The files, literally, and the same set as a staged `cmake --install`.
+expected_files() {
+    printf '%s\n' usr/bin/Sealume.scr usr/share/applications/sealume.desktop \
+        usr/share/doc/sealume/changelog.gz usr/share/doc/sealume/copyright \
+        usr/share/doc/sealume/examples/sealume.xscreensaver-example
+    local size
+    for size in 16 32 48 64 128 256; do
+        echo "usr/share/icons/hicolor/${size}x${size}/apps/sealume.png"
+    done
+}
+dpkg-deb --contents "$deb" >"$XLIB_TMP/contents" || fail "dpkg-deb --contents cannot read $deb"
+diff <(expected_files | sort) <(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$XLIB_TMP/contents" | sort) ||
+    fail "the package does not hold exactly the expected files"
+# Directories only on the way to those files.
+files=$(expected_files)
+awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); print $6 }' "$XLIB_TMP/contents" | while read -r dir; do
+    grep -q "^$dir/" <<<"$files" || fail "the package holds the directory $dir, which leads to none of its files"
+done
+# Owned by root; the program executable, everything else plain.
+awk '{ print $1, $2, $6 }' "$XLIB_TMP/contents" | while read -r mode owner path; do
+    [ "$owner" = root/root ] || fail "$path is owned by $owner, not root/root"
+    case "$mode $path" in
+        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"-rw-r--r-- ./usr/share/"*) ;;
+        *) fail "$path has mode $mode" ;;
+    esac
+done
+echo "ok: dpkg-deb --contents lists exactly the $(expected_files | wc -l) expected files, owned by root"
+
+DESTDIR="$XLIB_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "staged cmake --install failed"
+dpkg-deb -x "$deb" "$XLIB_TMP/unpacked"
+diff <(cd "$XLIB_TMP/stage" && find . ! -type d | sort) <(cd "$XLIB_TMP/unpacked" && find . ! -type d | sort) ||
+    fail "the package's files differ from those of cmake --install --prefix /usr"
+while read -r path; do
+    [ "$path" = ./usr/bin/Sealume.scr ] && continue
+    cmp -s "$XLIB_TMP/stage/$path" "$XLIB_TMP/unpacked/$path" || fail "$path differs from the one cmake --install lays out"
+done < <(cd "$XLIB_TMP/stage" && find . -type f)
+program="$XLIB_TMP/unpacked/usr/bin/Sealume.scr"
+file -b "$program" | grep -q 'ELF.*, stripped' || fail "the packaged program is not a stripped ELF: $(file -b "$program")"
+needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort; }
+diff <(needed "$XLIB_TMP/stage/usr/bin/Sealume.scr") <(needed "$program") ||
+    fail "the packaged program links other libraries than the built one"
+echo "ok: the same files as cmake --install --prefix /usr, the program stripped"
+
+# Depends: the package of every library the program links, the Qt 5 ones
+# with a lowest version. An alternative (a | b) counts with its first name.
+field() { dpkg-deb --field "$deb" "$1"; }
+depends=$(field Depends)
+depended() { tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/[ |(].*//' | grep -qx "$1"; }
+for qt in libqt5core5a libqt5gui5 libqt5widgets5 libqt5x11extras5; do
+    tr ',' '\n' <<<"$depends" | grep -Eq "^ *$qt \(>= 5\.[0-9.]+\)" ||
+        fail "Depends names no $qt (>= 5.x): $depends"
+done
+libraries=0
+while read -r soname; do
+    # "pkg:arch, other:arch: /path/to/lib"
+    owners=$(dpkg -S "*/$soname" 2>/dev/null | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | sort -u)
+    [ -n "$owners" ] || fail "no installed package holds $soname, which the program links"
+    found=""
+    for owner in $owners; do depended "$owner" && found=$owner; done
+    [ -n "$found" ] || fail "the program links $soname (from $(echo $owners)), but Depends does not name it: $depends"
+    libraries=$((libraries + 1))
+done < <(needed "$program")
+echo "ok: Depends names the packages of all $libraries libraries the program links: $depends"
+
+# The other control fields.
+header="$source_dir/dialogs/dialogconfig.h"
+address() { sed -n "s/.*constexpr char $1\[\] = \"\([^\"]*\)\";.*/\1/p" "$header"; }
+[ "$(field Package)" = sealume ] || fail "Package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
+[ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', not $arch"
+[ "$(field Section)" = x11 ] || fail "Section is '$(field Section)', not x11"
+[ "$(field Homepage)" = "$(address homepageAddress)" ] || fail "Homepage is '$(field Homepage)', not $(address homepageAddress)"
+maintainer=$(field Maintainer)
+[[ "$maintainer" == [A-Za-z]*" <$(address maintainerAddress)>" ]] ||
+    fail "Maintainer is '$maintainer', not a name with <$(address maintainerAddress)>"
+description=$(field Description)
+[ -n "$(head -n1 <<<"$description")" ] && [ "$(wc -l <<<"$description")" -ge 3 ] ||
+    fail "Description lacks a short or a long description: $description"
+echo "ok: Package, Version, Architecture, Section, Homepage, Maintainer and Description"
+
+changelog=$(zcat "$XLIB_TMP/unpacked/usr/share/doc/sealume/changelog.gz" | head -n1)
+[[ "$changelog" == "sealume ($version) "* ]] || fail "the changelog's latest entry is '$changelog', not for version $version"
+echo "ok: the changelog's latest entry is for $version"
+echo PASS

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The Debian package in use, as root: `apt-get install ./sealume_*.deb`
+# installs it with nothing else, /usr/bin/Sealume.scr /s draws the sea in a
+# private Xvfb and Escape ends it with 0; `apt-get remove` leaves none of its
+# files, nothing named after it and the same set of installed packages. The
+# package is purged however the test ends (a kill -9 aside).
+# usage: package_install.sh PACKAGE_DIR SCREENSHOT
+source "$(dirname "$0")/xlib.sh"
+package_dir=$1
+shot=$2
+
+if [ "$(id -u)" -ne 0 ]; then
+    echo "SKIP: installing a package into /usr needs root (./test.sh runs as root)"
+    exit 77
+fi
+for tool in apt-get dpkg-query xdotool import convert; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test installs it)"
+done
+
+installed_version() { dpkg-query -W -f='${db:Status-Status} ${Version}' sealume 2>/dev/null | sed -n 's/^installed //p'; }
+# Installed, or removed with its configuration files kept.
+known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' sealume 2>/dev/null | grep -vx not-installed)" ]; }
+packages() { dpkg-query -W -f='${db:Status-Status} ${binary:Package} ${Version}\n' | grep -v '^not-installed ' | sort; }
+named_after() {
+    # A file that goes away during the walk makes find complain.
+    { find /usr /etc /opt /var -xdev -iname '*sealume*' 2>/dev/null || true; } | sort
+}
+
+# Leave a system alone that has Sealume already, as a package or from
+# `cmake --install --prefix /usr`: this test would replace and then delete it.
+! known || fail "the sealume package is installed here ($(dpkg-query -W -f='${db:Status-Abbrev} ${Version}' sealume)); purge it first"
+[ ! -e /usr/bin/Sealume.scr ] || fail "/usr/bin/Sealume.scr exists outside the package; remove it first"
+
+debs=("$package_dir"/sealume_*.deb)
+[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not exactly one sealume_*.deb in $package_dir: ${debs[*]}"
+# apt fetches a local package as the user _apt, who must be able to read it.
+chmod 755 "$XLIB_TMP"
+cp "${debs[0]}" "$XLIB_TMP/"
+chmod 644 "$XLIB_TMP"/*.deb
+
+packages_before=$(packages)
+named_before=$(named_after)
+apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300)
+# remove_package remove|purge
+remove_package() {
+    known || return 0
+    "${apt_get[@]}" "$1" sealume >"$XLIB_TMP/$1.log" 2>&1 || { cat "$XLIB_TMP/$1.log" >&2; return 1; }
+}
+# The program ends before its package goes.
+trap 'status=$?; for pid in "${XLIB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+      remove_package purge || status=1; xlib_cleanup; exit $status' EXIT
+
+(cd "$XLIB_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$XLIB_TMP/install.log" 2>&1 ||
+    fail "apt-get install ./sealume_*.deb failed: $(cat "$XLIB_TMP/install.log")"
+[ -n "$(installed_version)" ] || fail "apt-get install left sealume uninstalled: $(cat "$XLIB_TMP/install.log")"
+added=$(comm -13 <(echo "$packages_before") <(packages))
+[ "$added" = "installed sealume $(installed_version)" ] ||
+    fail "apt-get install changed more than the sealume package: $added"
+# The files that dpkg records are those of the package file, all in place.
+files=$(dpkg-query -L sealume | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort)
+diff <(dpkg-deb --contents "${debs[0]}" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort) <(echo "$files") ||
+    fail "dpkg records other files for sealume than the package holds"
+while read -r path; do
+    [ -f "$path" ] || fail "$path of the package is not installed"
+done <<<"$files"
+[ -x /usr/bin/Sealume.scr ] || fail "/usr/bin/Sealume.scr is not installed as a program"
+echo "ok: apt-get install ./$(basename "${debs[0]}") installed sealume $(installed_version) and nothing else"
+
+# The installed program, by its full path, as a screensaver host runs it.
+start_xvfb -screen 0 320x240x24
+/usr/bin/Sealume.scr /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+saver=$!
+track "$saver"
+window=""
+for _ in $(seq 1 "$(scaled 100)"); do
+    window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n1 || true)
+    [ -n "$window" ] && break
+    sleep 0.1
+done
+[ -n "$window" ] || fail "no full-screen window appeared; the saver said: $(cat "$XLIB_TMP/saver.log")"
+[ "$(readlink "/proc/$saver/exe")" = /usr/bin/Sealume.scr ] ||
+    fail "the saver runs $(readlink "/proc/$saver/exe"), not /usr/bin/Sealume.scr"
+
+# The sea is blue-grey and uneven, where an empty screen is black.
+statistics() { convert "$1" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:; }
+drawn=""
+for _ in $(seq 1 "$(scaled 30)"); do
+    import -window root "$XLIB_TMP/screen.png"
+    read -r red blue spread <<<"$(statistics "$XLIB_TMP/screen.png")"
+    if awk -v r="$red" -v b="$blue" -v s="$spread" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }'; then
+        drawn=yes
+        break
+    fi
+    sleep 0.5
+done
+cp "$XLIB_TMP/screen.png" "$shot"
+[ -n "$drawn" ] || fail "the installed program draws no sea (mean red $red, mean blue $blue, spread $spread; see $shot)"
+echo "ok: /usr/bin/Sealume.scr /s draws the sea (mean red $red, mean blue $blue, spread $spread); screenshot $shot"
+
+xdotool key Escape
+wait_for_exit "$saver" "$(scaled 5)" || fail "Escape did not end the installed program"
+[ "$EXIT_CODE" = 0 ] || fail "Escape ended the installed program with exit code $EXIT_CODE"
+echo "ok: Escape ends it with exit code 0"
+
+# Removed, not purged: a package that kept configuration files would stay
+# known to dpkg, and the list of packages would differ.
+remove_package remove || fail "apt-get remove sealume failed"
+! known || fail "dpkg still knows sealume after apt-get remove: $(dpkg-query -W -f='${db:Status-Abbrev}' sealume)"
+while read -r path; do
+    [ ! -e "$path" ] || fail "$path is left after apt-get remove sealume"
+done <<<"$files"
+[ "$(named_after)" = "$named_before" ] ||
+    fail "apt-get remove left files named after sealume: $(comm -13 <(echo "$named_before") <(named_after))"
+[ "$(packages)" = "$packages_before" ] ||
+    fail "the installed packages differ from before: $(diff <(echo "$packages_before") <(packages))"
+echo "ok: apt-get remove sealume leaves none of its files and the packages as before"
+echo PASS

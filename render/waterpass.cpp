@@ -11,7 +11,7 @@ namespace WaterPass {
 
 TimeTerms timeTerms(double time)
 {
-    const double period = 2.0 * M_PI;
+    const double period = 6.283185307179586;  // 2 pi, nearest double
     TimeTerms terms {};
     for (int k = 0; k < Octaves::normalCount; ++k) {
         double term = std::fmod(Octaves::timeFactor(k) * time, period);

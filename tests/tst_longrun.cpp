@@ -211,7 +211,7 @@ void tst_LongRun::timeTermsFollowTheClock_data()
 void tst_LongRun::timeTermsFollowTheClock()
 {
     QFETCH(qint64, milliseconds);
-    const double period = 2.0 * M_PI;
+    const double period = 2.0 * std::acos(-1.0);
     const WaterPass::TimeTerms now = WaterPass::timeTerms(WaterPass::timeFromMilliseconds(milliseconds));
     const WaterPass::TimeTerms next = WaterPass::timeTerms(WaterPass::timeFromMilliseconds(milliseconds + 25));
     for (int k = 0; k < 48; ++k) {

@@ -202,7 +202,7 @@ Uniforms readUniforms(QtWater &view)
         // millisecond of the view's clock.
         GLfloat terms[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
         gl->glGetUniformfv(u.program, gl->glGetUniformLocation(u.program, "iTimeTerms[0]"), terms);
-        const double period = 2.0 * M_PI;
+        const double period = 2.0 * std::acos(-1.0);
         const double rough = std::fmod(double(terms[1]) - double(terms[0]) + period, period) / 0.14;
         const double turns = std::round((2.0 * rough - double(terms[0])) / period);
         const double milliseconds = std::round((double(terms[0]) + turns * period) / 2.0 / 0.0005);

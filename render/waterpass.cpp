@@ -5,7 +5,24 @@
 #include <QOpenGLFunctions>
 #include <QOpenGLShaderProgram>
 
+#include <cmath>
+
 namespace WaterPass {
+
+TimeTerms timeTerms(double time)
+{
+    const double period = 6.283185307179586;  // 2 pi, nearest double
+    TimeTerms terms {};
+    for (int k = 0; k < Octaves::normalCount; ++k) {
+        double term = std::fmod(Octaves::timeFactor(k) * time, period);
+        if (term < 0.0)
+            term += period;
+        // Rounding up to the float 2 pi is harmless: sin and cos of it are
+        // those of 0 to within a float's step.
+        terms[std::size_t(k)] = float(term);
+    }
+    return terms;
+}
 
 void setRenderState(QOpenGLFunctions &gl)
 {
@@ -39,11 +56,15 @@ void drawFrame(QOpenGLFunctions &gl, QOpenGLShaderProgram &program, QvGeometry &
 {
     // Looked up by name every frame; a name the program lacks is skipped.
     // On a program that failed to build they would do nothing but make Qt
-    // log three warnings a frame for as long as the saver runs.
+    // log a warning for each of them a frame for as long as the saver runs.
+    // The water stage itself reads the time terms, not iTime; iTime stays
+    // for stages that take the time as it is.
     if (program.isLinked()) {
+        const TimeTerms terms = timeTerms(frame.time);
         program.setUniformValue("iHeight", GLfloat(frame.uniformHeight));
         program.setUniformValue("iTime", GLfloat(frame.time));
         program.setUniformValue("iWidth", GLfloat(frame.uniformWidth));
+        program.setUniformValueArray(Octaves::timeTermsUniform, terms.data(), Octaves::timeTermVectors, 4);
     }
 
     // The unit quad is centred on the origin: scale and shift it onto the

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "render/octaves.h"
+
 #include <QString>
+
+#include <array>
 
 class QOpenGLFunctions;
 class QOpenGLShaderProgram;
@@ -16,13 +20,22 @@ struct Frame
 {
     float uniformWidth;   // iWidth: framebuffer pixels across
     float uniformHeight;  // iHeight: framebuffer pixels down
-    float time;           // iTime
+    double time;          // the animation time; iTime is its single-precision value
     double width;         // size of the quad in the projection's units
     double height;
 };
 
-// Scale from whole milliseconds of the animation clock to iTime.
-inline float timeFromMilliseconds(long long ms) { return float(ms) * 0.0005f; }
+// Scale from whole milliseconds of the animation clock to the animation
+// time, 0.5 per second. Double precision: a float stops counting single
+// milliseconds after 2^24 of them (4.7 hours), and then the sea moves in
+// steps.
+inline double timeFromMilliseconds(long long ms) { return double(ms) * 0.0005; }
+
+// Every octave's time term at the given time, its time factor times the time
+// reduced to [0, 2 pi), in double precision and then rounded to float; in
+// the order of the uniform iTimeTerms, octave k at index k.
+using TimeTerms = std::array<float, Octaves::timeTermVectors * 4>;
+TimeTerms timeTerms(double time);
 
 void setRenderState(QOpenGLFunctions &gl);
 

@@ -44,7 +44,7 @@ int failure(const QString &why)
 struct Options
 {
     QSize size;
-    float time = 0.0f;
+    double time = 0.0;  // kept in double precision: iTime is only its float value
     QString out;
     int frames = 0;
     QString fragment = QStringLiteral(":/fragment.glsl");
@@ -80,7 +80,7 @@ QString parse(const QStringList &arguments, Options &options)
 {
     QCommandLineParser parser;
     parser.addOption({ "size", "Frame size in pixels.", "WxH" });
-    parser.addOption({ "time", "Value of iTime.", "T" });
+    parser.addOption({ "time", "Animation time (iTime), 0.5 per second of running.", "T" });
     parser.addOption({ "out", "PNG file to write.", "FILE" });
     parser.addOption({ "frames", "Frames to time.", "N" });
     parser.addOption({ "fragment", "Fragment stage to use instead of the built-in one.", "FILE" });
@@ -102,7 +102,7 @@ QString parse(const QStringList &arguments, Options &options)
 
     if (parser.isSet("time")) {
         bool ok = false;
-        options.time = parser.value("time").toFloat(&ok);
+        options.time = parser.value("time").toDouble(&ok);
         if (!ok || !qIsFinite(options.time))
             return QStringLiteral("--time must be a number");
     }

@@ -1,0 +1,231 @@
+// The sea after hours and days of running: frames of sealume-render at large
+// animation times against the double-precision model, the motion over one
+// timer tick there, and the time terms the view hands the fragment stage
+// from its millisecond clock.
+
+#include "render/waterpass.h"
+#include "watermodel.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// As close to the model as a frame a few seconds after the start: every
+// channel within 2/255 on at least this share of the pixels.
+const int channelTolerance = 2;
+const double requiredShare = 0.995;
+
+// One tick of the view's 25 ms timer, in animation time.
+const double tick = 0.0125;
+
+int toByte(double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
+
+// The model's frame as the renderer writes it: top row first, pixel centres
+// at half-pixel window coordinates.
+QImage modelFrame(QSize size, double time)
+{
+    QImage image(size, QImage::Format_RGB32);
+    const int width = size.width(), height = size.height();
+    auto rows = [&](int first, int step) {
+        for (int row = first; row < height; row += step) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
+            for (int x = 0; x < width; ++x) {
+                const WaterModel::Vec3 c =
+                    WaterModel::pixel({ x + 0.5, height - 1 - row + 0.5 }, width, height, time);
+                line[x] = qRgb(toByte(c.x), toByte(c.y), toByte(c.z));
+            }
+        }
+    };
+    const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::thread> threads;
+    for (int i = 1; i < workers; ++i)
+        threads.emplace_back(rows, i, workers);
+    rows(0, workers);
+    for (std::thread &thread : threads)
+        thread.join();
+    return image;
+}
+
+// The frame of sealume-render, given the time as text, as a user would.
+QImage renderedFrame(QSize size, const QString &time)
+{
+    QTemporaryDir work;
+    const QString path = work.filePath(QStringLiteral("frame.png"));
+    QProcess render;
+    render.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    render.start(QStringLiteral(SEALUME_RENDER),
+                 { QStringLiteral("--size"), QStringLiteral("%1x%2").arg(size.width()).arg(size.height()),
+                   QStringLiteral("--time"), time, QStringLiteral("--out"), path });
+    if (!render.waitForFinished(120000) || render.exitStatus() != QProcess::NormalExit || render.exitCode() != 0)
+        return QImage();
+    return QImage(path).convertToFormat(QImage::Format_RGB32);
+}
+
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                      std::abs(qBlue(a) - qBlue(b)) });
+}
+
+double shareWithin(const QImage &a, const QImage &b)
+{
+    qint64 within = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            within += channelDifference(a.pixel(x, y), b.pixel(x, y)) <= channelTolerance;
+    return double(within) / (qint64(a.width()) * a.height());
+}
+
+// Mean absolute difference of all channels, in 1/255 steps.
+double meanDifference(const QImage &a, const QImage &b)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    }
+    return double(sum) / (3.0 * qint64(a.width()) * a.height());
+}
+
+// Keeps frames where a person can look at them.
+void keep(const QString &name, const QList<QPair<QString, QImage>> &images)
+{
+    QTemporaryDir dir(QDir::temp().filePath(QStringLiteral("sealume-longrun-XXXXXX")));
+    dir.setAutoRemove(false);
+    for (const auto &image : images)
+        image.second.save(dir.filePath(name + QLatin1Char('-') + image.first + QStringLiteral(".png")));
+    qWarning("frames kept in %s", qPrintable(dir.path()));
+}
+
+} // namespace
+
+class tst_LongRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void framesAgree_data();
+    void framesAgree();
+    void movesSmoothly_data();
+    void movesSmoothly();
+    void timeTermsFollowTheClock_data();
+    void timeTermsFollowTheClock();
+};
+
+void tst_LongRun::framesAgree_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QString>("time");
+
+    const struct { const char *name; const char *time; } runs[] = {
+        { "10 s", "5" }, { "2 h", "3600" }, { "8 h", "14400" }, { "a day", "43200" }, { "a week", "302400" },
+    };
+    const struct { const char *name; QSize size; } sizes[] = {
+        { "wide", QSize(320, 180) }, { "square", QSize(192, 192) },
+    };
+    for (const auto &size : sizes)
+        for (const auto &run : runs)
+            QTest::addRow("%s, %s", size.name, run.name) << size.size << QString::fromLatin1(run.time);
+}
+
+// After hours and days the frames are as close to the model as after
+// seconds.
+void tst_LongRun::framesAgree()
+{
+    QFETCH(QSize, size);
+    QFETCH(QString, time);
+
+    const QImage rendered = renderedFrame(size, time);
+    QCOMPARE(rendered.size(), size);
+    const QImage model = modelFrame(size, time.toDouble());
+    const double share = shareWithin(rendered, model);
+    qInfo("%s: %.3f%% of pixels within %d/255 of the model", QTest::currentDataTag(), share * 100.0,
+          channelTolerance);
+    if (share < requiredShare)
+        keep(QStringLiteral("%1x%2-T%3").arg(size.width()).arg(size.height()).arg(time),
+             { { QStringLiteral("rendered"), rendered }, { QStringLiteral("model"), model } });
+    QVERIFY2(share >= requiredShare, "the frame strays from the model");
+}
+
+void tst_LongRun::movesSmoothly_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::newRow("a day") << "43200";
+    QTest::newRow("a week") << "302400";
+}
+
+// Over one timer tick the sea moves as much as the model's sea does: not
+// still, not in jumps, not in noise.
+void tst_LongRun::movesSmoothly()
+{
+    QFETCH(QString, time);
+    const QString later = QString::number(time.toDouble() + tick, 'f', 4);
+
+    const QSize size(320, 180);
+    const QImage first = renderedFrame(size, time);
+    const QImage second = renderedFrame(size, later);
+    QCOMPARE(first.size(), size);
+    QCOMPARE(second.size(), size);
+    const QImage modelFirst = modelFrame(size, time.toDouble());
+    const QImage modelSecond = modelFrame(size, later.toDouble());
+
+    const double moved = meanDifference(first, second);
+    const double modelMoved = meanDifference(modelFirst, modelSecond);
+    qInfo("%s: one tick changes the rendered frame by %.3f/255 on average, the model's by %.3f/255 (ratio %.3f)",
+          QTest::currentDataTag(), moved, modelMoved, moved / modelMoved);
+    QVERIFY(modelMoved > 0.1);
+    const bool alike = moved >= 0.75 * modelMoved && moved <= 1.25 * modelMoved;
+    if (!alike)
+        keep(QStringLiteral("T%1").arg(time), { { QStringLiteral("rendered"), first },
+                                                { QStringLiteral("rendered-later"), second },
+                                                { QStringLiteral("model"), modelFirst },
+                                                { QStringLiteral("model-later"), modelSecond } });
+    QVERIFY2(alike, "the sea does not move as the model's does");
+}
+
+void tst_LongRun::timeTermsFollowTheClock_data()
+{
+    QTest::addColumn<qint64>("milliseconds");
+    QTest::newRow("10 s") << Q_INT64_C(10000);
+    QTest::newRow("4.7 h, past 2^24 ms") << Q_INT64_C(16777221);
+    QTest::newRow("a day") << Q_INT64_C(86400003);
+    QTest::newRow("a week") << Q_INT64_C(604800007);
+    QTest::newRow("a year") << Q_INT64_C(31536000011);
+}
+
+// From the view's whole milliseconds to the stage: from one 25 ms tick to
+// the next, every octave's time term moves on by its time factor, 2 × 1.07^k,
+// times 0.0125, however long the clock has run.
+void tst_LongRun::timeTermsFollowTheClock()
+{
+    QFETCH(qint64, milliseconds);
+    const double period = 2.0 * std::acos(-1.0);
+    const WaterPass::TimeTerms now = WaterPass::timeTerms(WaterPass::timeFromMilliseconds(milliseconds));
+    const WaterPass::TimeTerms next = WaterPass::timeTerms(WaterPass::timeFromMilliseconds(milliseconds + 25));
+    for (int k = 0; k < 48; ++k) {
+        const std::size_t i = std::size_t(k);
+        QVERIFY2(now[i] >= 0.0f && now[i] <= float(period), qPrintable(QStringLiteral("octave %1").arg(k)));
+        const double expected = 2.0 * std::pow(1.07, k) * tick;
+        const double advance = std::remainder(double(next[i]) - double(now[i]) - expected, period) + expected;
+        QVERIFY2(std::abs(advance - expected) < 1e-6,
+                 qPrintable(QStringLiteral("octave %1 moved on by %2 instead of %3")
+                                .arg(k)
+                                .arg(advance, 0, 'g', 9)
+                                .arg(expected, 0, 'g', 9)));
+    }
+}
+
+QTEST_MAIN(tst_LongRun)
+#include "tst_longrun.moc"

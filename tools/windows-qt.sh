@@ -92,7 +92,7 @@ fi
 
 # Each module in dependency order: qmake, then the release variant only.
 modules=(
-    src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic src/tools/qlalr
+    src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic src/tools/qvkgen
     src/3rdparty/pcre2 src/corelib
     src/3rdparty/libpng src/3rdparty/harfbuzz-ng src/3rdparty/freetype src/gui
     src/platformheaders src/widgets src/winmain src/platformsupport
@@ -118,7 +118,20 @@ for module in "${modules[@]}"; do
         else
             make -j"$jobs"
         fi
-    ) >"$log" 2>&1 || { tail -n 40 "$log" >&2; echo "windows-qt: $module failed; the whole log is $log" >&2; exit 1; }
+    ) >"$log" 2>&1 &
+    maker=$!
+    # The large modules take a quarter of an hour each: say how far they are.
+    while kill -0 "$maker" 2>/dev/null; do
+        for _ in $(seq 1 60); do
+            kill -0 "$maker" 2>/dev/null || break
+            sleep 1
+        done
+        kill -0 "$maker" 2>/dev/null || break
+        total=$(cat "$build/$module"/Makefile.Release "$build/$module"/Makefile 2>/dev/null | grep -cE '^[^ :]+\.o:' || true)
+        done_objects=$(find "$build/$module" -name '*.o' | wc -l)
+        [ "$total" -gt 0 ] && step "  $module: $done_objects of $total files compiled"
+    done
+    wait "$maker" || { tail -n 40 "$log" >&2; echo "windows-qt: $module failed; the whole log is $log" >&2; exit 1; }
 done
 
 # The mkspecs and the CMake package files of a build used in place.

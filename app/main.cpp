@@ -19,6 +19,7 @@ int main(int argc, char **argv)
     if (!windowSystemReachable(argc, argv))
         return 1;
     QApplication application(argc, argv);
+    deliverEveryPointerMotion();
     SignalQuit signalQuit;
     const QStringList arguments = QCoreApplication::arguments();
     const ModeSelection selection = selectMode(arguments);

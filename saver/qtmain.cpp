@@ -2,7 +2,6 @@
 
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QGuiApplication>
 #include <QKeyEvent>
 
@@ -39,16 +38,4 @@ void QtMain::keyPressEvent(QKeyEvent *event)
         QGuiApplication::clipboard()->setImage(grabFramebuffer(), QClipboard::Clipboard);
     else
         QCoreApplication::quit();
-}
-
-void QtMain::timerEvent(QTimerEvent *event)
-{
-    // A frame can take a good part of a second, and the repaint timer has
-    // long fired when it ends. The repaint that it asks for would be drawn
-    // before the input that came in meanwhile is looked at, keeping a key,
-    // a click or the last move waiting for yet another frame. Handle that
-    // input first; if it ends the saver, the event loop stops before the
-    // repaint. Timers stay out, so no timer fires inside another.
-    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
-    QtWater::timerEvent(event);
 }

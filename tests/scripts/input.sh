@@ -60,16 +60,17 @@ check() {
 }
 
 # start_saver: starts `Sealume.scr /s` with the pointer parked at the
-# screen's corner and waits for four frames of animation; sets $frame, the
-# median time between them in ms.
+# screen's corner and waits for six frames; sets $frame, the median time
+# between the last four in ms (the first come close together, as the window
+# is exposed).
 start_saver() {
     xdotool mousemove 5 5
     : >"$frames"
     LD_PRELOAD=$shim SEALUME_FRAMETIMES_FILE=$frames "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
     saver=$!
     track "$saver"
-    wait_swaps 4
-    frame=$(awk 'NR > 1 { print $1 - prev } { prev = $1 }' "$frames" | sort -n | sed -n 2p)
+    wait_swaps 6
+    frame=$(awk 'NR > 2 { print $1 - prev } { prev = $1 }' "$frames" | sort -n | sed -n 2p)
 }
 
 # await_exit LIMIT-MS: waits until LIMIT-MS after $start at most, then sets

@@ -6,10 +6,21 @@
 #include "saver/qtpreview.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QList>
 #include <QScopedPointer>
 #include <QScreen>
 #include <QSharedPointer>
+
+// The pictures of the executable's icon, so that the desktop shows the same
+// one on the windows (task bar, switcher, dock).
+static QIcon sealumeIcon()
+{
+    QIcon icon;
+    for (int size : { 16, 32, 48, 64, 128, 256 })
+        icon.addFile(QStringLiteral(":/icons/sealume-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 int main(int argc, char **argv)
 {
@@ -19,6 +30,8 @@ int main(int argc, char **argv)
     if (!windowSystemReachable(argc, argv))
         return 1;
     QApplication application(argc, argv);
+    deliverEveryPointerMotion();
+    QApplication::setWindowIcon(sealumeIcon());
     SignalQuit signalQuit;
     const QStringList arguments = QCoreApplication::arguments();
     const ModeSelection selection = selectMode(arguments);

@@ -1,5 +1,7 @@
 #include "app/windowsystem.h"
 
+#include <QCoreApplication>
+
 #include <cstdlib>
 #include <cstring>
 #include <xcb/xcb.h>
@@ -21,4 +23,12 @@ bool windowSystemReachable(int argc, char **argv)
     const bool reachable = xcb_connection_has_error(connection) == 0;
     xcb_disconnect(connection);
     return reachable;
+}
+
+void deliverEveryPointerMotion()
+{
+    // The xcb platform merges motion events that wait in its queue into the
+    // last one, and it turns that on while the application object is being
+    // built; turning it off before then would have no effect.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }

@@ -33,6 +33,11 @@ QtPreview::QtPreview(const QString &handleText, QWidget *parent)
     // on the desktop until the timer ends the program.
     if (!HostWindow::isAlive(hostWindow))
         setAttribute(Qt::WA_DontShowOnScreen);
+    moveIntoHost();
+}
+
+void QtPreview::moveIntoHost()
+{
     HostWindow::adopt(HostWindow::Handle(winId()), hostWindow);
 
     int width = sizeHint().width();
@@ -47,6 +52,21 @@ void QtPreview::showEvent(QShowEvent *event)
     QtWater::showEvent(event);
     for (int round = 0; round < hostWaitRounds && !HostWindow::isAlive(hostWindow); ++round)
         QThread::msleep(hostWaitMilliseconds);
+
+    // The host came while the view waited for it, after the view had been
+    // made to stay off the screen. Once the event loop runs, show the view
+    // again, this time inside the host, as if the host had been there from
+    // the start; that show starts the checks.
+    if (testAttribute(Qt::WA_DontShowOnScreen) && HostWindow::isAlive(hostWindow)) {
+        QMetaObject::invokeMethod(this, [this] {
+            hide();
+            setAttribute(Qt::WA_DontShowOnScreen, false);
+            moveIntoHost();
+            show();
+        }, Qt::QueuedConnection);
+        return;
+    }
+
     // Quitting here would be lost, since the event loop has not started yet;
     // the first tick ends the program if the host never came.
     startTimer(hostCheckMilliseconds, Qt::CoarseTimer);

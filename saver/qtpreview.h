@@ -18,5 +18,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Makes the view a child of the host, at the host's origin and covering
+    // its client area (or at its own preferred size when that cannot be read).
+    void moveIntoHost();
+
     HostWindow::Handle hostWindow;
 };

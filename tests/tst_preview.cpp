@@ -12,8 +12,10 @@
 
 #include <xcb/xcb.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -30,11 +32,22 @@ const quint32 hostBackground = 0xff0000;
 class ForeignHost
 {
 public:
-    ForeignHost()
+    enum Creation { Now, Later };
+
+    // Later: only the id is chosen (X clients choose their own ids); the
+    // window comes with create().
+    explicit ForeignHost(Creation creation = Now)
         : connection(xcb_connect(nullptr, nullptr))
     {
-        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         window = xcb_generate_id(connection);
+        if (creation == Now)
+            create();
+    }
+
+    // Creates and maps the window. Any thread may call it.
+    void create()
+    {
+        xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         const quint32 background = hostBackground;
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 40, 30,
                           hostWidth, hostHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
@@ -134,6 +147,7 @@ private slots:
     void ignoresInput();
     void keepsFirstSize();
     void endsWhenHostGoes();
+    void hostComesLate();
     void givesUpWithoutHost_data();
     void givesUpWithoutHost();
 };
@@ -300,6 +314,38 @@ void TestPreview::endsWhenHostGoes()
     QElapsedTimer clock;
     QVERIFY(quits([&] { host.destroy(); clock.start(); }, 5000));
     qDebug("the event loop ended %lld ms after the host went", clock.elapsed());
+}
+
+// A host that appears a second into the start-up wait takes the view in, as
+// if it had been there from the start.
+void TestPreview::hostComesLate()
+{
+    ForeignHost host(ForeignHost::Later);
+    QtPreview preview(QString::number(host.id()), nullptr);
+    // The show blocks this thread while it waits for the host.
+    std::thread later([&host] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        host.create();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    preview.show();
+    const qint64 waited = clock.elapsed();
+    later.join();
+    QVERIFY2(waited >= 900, qPrintable(QString("show() waited only %1 ms").arg(waited)));
+
+    QTRY_VERIFY_WITH_TIMEOUT(serverView(preview.winId()).viewable, 5000);
+    const ServerView view = serverView(preview.winId());
+    QCOMPARE(view.parent, host.id());
+    QCOMPARE(view.geometry, QRect(0, 0, hostWidth, hostHeight));
+    QImage shot;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (shot = QGuiApplication::primaryScreen()->grabWindow(host.id()).toImage(),
+         !shot.isNull() && hostBackgroundShare(shot) < 0.01),
+        20000);
+
+    // And it watches its host from then on.
+    QVERIFY(quits([&] { host.destroy(); }, 5000));
 }
 
 void TestPreview::givesUpWithoutHost_data()

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Prints Sealume's performance figures in one run, each on its own Xvfb:
 # the product fragment stage against the reference one, the view against a
-# bare draw, click-to-exit latency of full-screen mode, and the cost of more
-# screens. usage: tools/bench.sh [BUILD-DIR]   (default: build)
+# bare draw, click-to-exit latency of full-screen mode, input against slow
+# frames at 1280x720, and the cost of more screens.
+# usage: tools/bench.sh [BUILD-DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
@@ -46,6 +47,9 @@ for size in 640x360 1280x720; do
     echo "$size: click to exit in ms, 5 runs sorted: $sorted(median $(printf '%s\n' "${times[@]}" | sort -n | sed -n 3p) ms)"
     "$build/tools/sealume-render" --size "$size" --time 3 --frames 5 | sed 's/^/  one frame: /'
 done
+
+echo "== input against slow frames at 1280x720: motion, spaced moves, key and click (frames logged as they reach the screen)"
+bash "$root/tests/scripts/input.sh" --measure "$build/Sealume.scr" "$build/tools/libsealume-framecount.so" | grep -v '^PASS$'
 
 echo "== more screens: one full-screen view per screen, all on one thread"
 for screens in 1 2 3; do

@@ -1,0 +1,183 @@
+#!/usr/bin/env bash
+# Input ends full-screen mode promptly however long a frame takes. At
+# 1280x720 a software-rendered frame takes about half a second or more, so
+# mouse motions pile up and keys and clicks arrive in the middle of frames.
+# Real X input through xdotool against the real executable, whose frames are
+# logged as they reach the screen (libsealume-framecount.so, preloaded):
+# - continuous motion ends the saver within one frame + 0.7 s;
+# - twelve moves end it, spaced closer or wider than a frame, once the frame
+#   in progress at the twelfth has finished; eleven never do;
+# - a key press or a click ends the process once the frame that was being
+#   drawn when it came has finished, in every one of several tries: it never
+#   waits for a second frame.
+# "One frame" is the median time between this run's own frames, so the limits
+# follow the machine's load. Process exit itself (windows, OpenGL contexts,
+# the driver's threads) takes about 0.1 s on an idle machine and several
+# times that under load; it is allowed 1.5 s. With --measure it only prints
+# the figures.
+# usage: input.sh [--measure] PATH/TO/Sealume.scr PATH/TO/libsealume-framecount.so
+source "$(dirname "$0")/xlib.sh"
+
+measure=0
+if [ "${1:-}" = --measure ]; then
+    measure=1
+    shift
+fi
+scr=$1
+shim=$2
+export LIBGL_ALWAYS_SOFTWARE=1
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$XLIB_TMP}
+# The shim that logs the frames is loaded ahead of a sanitizer runtime.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+
+start_xvfb -screen 0 1280x720x24
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# The wall-clock times (ms) at which the running saver's frames reached the
+# screen, one a line.
+frames=$XLIB_TMP/frames.log
+swap_count() { wc -l <"$frames"; }
+swaps_after() { awk -v t="$1" '$1 > t' "$frames" | wc -l; }
+# wait_swaps N: waits until N frames have reached the screen.
+wait_swaps() {
+    local i
+    for i in $(seq 1 "$(scaled 600)"); do
+        [ "$(swap_count)" -ge "$1" ] && return 0
+        kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
+        sleep 0.1
+    done
+    fail "the saver drew fewer than $1 frames in $(scaled 60) s"
+}
+
+# check CONDITION MESSAGE: fails with MESSAGE unless CONDITION holds; in
+# measuring mode it only says so.
+check() {
+    if ! eval "$1"; then
+        [ "$measure" = 1 ] && { echo "  (would fail: $2)"; return 0; }
+        fail "$2"
+    fi
+}
+
+# start_saver: starts `Sealume.scr /s` with the pointer parked at the
+# screen's corner and waits for six frames; sets $frame, the median time
+# between the last four in ms (the first come close together, as the window
+# is exposed).
+start_saver() {
+    xdotool mousemove 5 5
+    : >"$frames"
+    LD_PRELOAD=$shim SEALUME_FRAMETIMES_FILE=$frames "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+    saver=$!
+    track "$saver"
+    wait_swaps 6
+    frame=$(awk 'NR > 2 { print $1 - prev } { prev = $1 }' "$frames" | sort -n | sed -n 2p)
+}
+
+# await_exit LIMIT-MS: waits until LIMIT-MS after $start at most, then sets
+# EXITED (0/1) and ELAPSED (ms since $start); stops a saver still running.
+await_exit() {
+    local deadline=$((start + $1))
+    EXITED=0
+    while [ "$(now_ms)" -le "$deadline" ]; do
+        if ! kill -0 "$saver" 2>/dev/null; then
+            EXITED=1
+            break
+        fi
+        sleep 0.005
+    done
+    EXIT_AT=$(now_ms)
+    ELAPSED=$((EXIT_AT - start))
+    if [ "$EXITED" = 1 ]; then
+        EXIT_CODE=0
+        wait "$saver" || EXIT_CODE=$?
+        [ "$EXIT_CODE" = 0 ] || fail "the saver ended with exit code $EXIT_CODE"
+    else
+        kill "$saver" 2>/dev/null || true
+        wait "$saver" 2>/dev/null || true
+    fi
+}
+
+ended() { [ "$EXITED" = 1 ] && echo "exit after" || echo "still running after"; }
+
+# moves COUNT SPACING: COUNT pointer moves to distinct places, SPACING
+# seconds apart, in one xdotool run.
+moves() {
+    local count=$1 spacing=$2 i args=()
+    for i in $(seq 1 "$count"); do
+        args+=(mousemove $((100 + i * 9)) $((80 + i * 5)))
+        [ "$i" -lt "$count" ] && args+=(sleep "$spacing")
+    done
+    xdotool "${args[@]}"
+}
+
+echo "== continuous motion, a move every 20 ms"
+for run in 1 2 3; do
+    start_saver
+    # Frames vary by half under load; exit itself as above.
+    limit=$((frame * 3 / 2 + $(scaled 700) + $(scaled 1500)))
+    start=$(now_ms)
+    moves 300 0.02 &
+    mover=$!
+    track "$mover"
+    await_exit $((limit + 3000))
+    kill "$mover" 2>/dev/null || true
+    wait "$mover" 2>/dev/null || true
+    after=$(swaps_after "$start")
+    echo "continuous motion: $(ended) $ELAPSED ms, $after frame(s) finished meanwhile (frame $frame ms, limit $limit ms)"
+    check '[ "$EXITED" = 1 ] && [ "$ELAPSED" -le "$limit" ]' "continuous motion did not end the saver within $limit ms"
+    # The frame in progress at the first move, and the one in progress when
+    # the twelfth came.
+    check '[ "$after" -le 2 ]' "continuous motion let $after frames finish"
+done
+
+echo "== spaced moves"
+# count, seconds between moves, whether they end the saver
+while read -r count spacing ends; do
+    start_saver
+    moves "$count" "$spacing"
+    start=$(now_ms)
+    if [ "$ends" = yes ]; then
+        await_exit $((frame * 3 + 3000))
+        after=$(swaps_after "$start")
+        finished=$(awk -v t="$start" '$1 > t { print; exit }' "$frames")
+        tail_ms=$((EXIT_AT - ${finished:-$start}))
+        echo "$count moves $spacing s apart: $(ended) $ELAPSED ms from the last; $after frame(s) finished after it, exit $tail_ms ms after that (frame $frame ms)"
+        check '[ "$EXITED" = 1 ] && [ "$after" -le 1 ]' "$count moves $spacing s apart did not end the saver after the frame in progress"
+        check '[ "$tail_ms" -le "$(scaled 1500)" ]' "exit came $tail_ms ms after the frame in progress"
+    else
+        # Whatever was queued has been handled two frames later.
+        wait_swaps $(($(swap_count) + 2))
+        await_exit 0
+        echo "$count moves $spacing s apart: $(ended) $ELAPSED ms from the last"
+        check '[ "$EXITED" = 0 ]' "$count moves $spacing s apart ended the saver"
+    fi
+done <<'EOF'
+12 0.15 yes
+12 0.02 yes
+12 0.8 yes
+11 0.15 no
+11 0.02 no
+EOF
+
+echo "== key and click latency, each at another point of a frame"
+for input in "key a" "key Escape" "key a" "click 1" "click 3" "click 1"; do
+    start_saver
+    # Just after a frame has reached the screen, then some way into the next.
+    wait_swaps $(($(swap_count) + 1))
+    sleep "$(awk -v f="$frame" -v r="$RANDOM" 'BEGIN { printf "%.3f", f * (r % 90) / 100000 }')"
+    start=$(now_ms)
+    # shellcheck disable=SC2086
+    xdotool $input
+    sent=$(now_ms)
+    await_exit $((frame * 3 + 3000))
+    # The frame that was being drawn when the input came may finish; then
+    # the process ends, with no second frame.
+    after=$(swaps_after "$sent")
+    finished=$(awk -v t="$sent" '$1 > t { print; exit }' "$frames")
+    tail_ms=$((EXIT_AT - ${finished:-$sent}))
+    echo "$input: $(ended) $ELAPSED ms; $after frame(s) finished after it, exit $tail_ms ms after that (frame $frame ms)"
+    check '[ "$EXITED" = 1 ] && [ "$after" -le 1 ]' "$input waited for $after frames"
+    check '[ "$tail_ms" -le "$(scaled 1500)" ]' "$input: exit came $tail_ms ms after the frame in progress"
+done
+
+echo "PASS"

@@ -34,8 +34,16 @@ namespace {
 // horizon, where the sky's 1/(y + 0.1) magnifies a tiny change of the normal,
 // and crests that the march meets in one precision and just misses in the
 // other.
+// With these the frames of this test reach 99.84% and more; a sea that has
+// lost the sun's glints falls to 99.72% and less.
 const int channelTolerance = 2;
-const double requiredShare = 0.99;
+const double requiredShare = 0.998;
+
+// Glints: pixels whose darkest channel is at least this bright, almost white
+// where all else is blue-grey. Single precision moves a few of them about, but
+// their number stays within this share (and two pixels) of the model's.
+const int glintLevel = 100;
+const double glintCountTolerance = 0.03;
 
 int toByte(double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
 
@@ -86,6 +94,7 @@ struct Agreement
 {
     qint64 skyWithin = 0, skyPixels = 0;
     qint64 waterWithin = 0, waterPixels = 0;
+    qint64 modelGlints = 0, renderedGlints = 0;
     int worst = 0;       // largest channel difference anywhere, in 1/255
     QPoint worstAt;      // where it is, in image coordinates (top row 0)
     QImage difference;   // per-channel difference, amplified 8 times
@@ -94,7 +103,13 @@ struct Agreement
     double all() const { return share(skyWithin + waterWithin, skyPixels + waterPixels); }
     double sky() const { return share(skyWithin, skyPixels); }
     double water() const { return share(waterWithin, waterPixels); }
+    bool glintsAgree() const
+    {
+        return std::abs(renderedGlints - modelGlints) <= modelGlints * glintCountTolerance + 2.0;
+    }
 };
+
+bool isGlint(QRgb c) { return std::min({ qRed(c), qGreen(c), qBlue(c) }) >= glintLevel; }
 
 Agreement compare(const QImage &rendered, const ModelFrame &model)
 {
@@ -114,6 +129,8 @@ Agreement compare(const QImage &rendered, const ModelFrame &model)
                 result.worst = worst;
                 result.worstAt = QPoint(x, row);
             }
+            result.modelGlints += isGlint(b[x]);
+            result.renderedGlints += isGlint(a[x]);
             const bool within = worst <= channelTolerance;
             if (model.sky[std::size_t(row) * std::size_t(width) + std::size_t(x)]) {
                 ++result.skyPixels;
@@ -150,18 +167,19 @@ void saveImages(const QString &name, const QImage &rendered, const QImage &model
 
 // Compares, reports the figures, keeps the images on failure (or when asked
 // to) and fails when the whole frame, its direct sky or its water falls
-// below the required share.
+// below the required share, or when the glints are fewer or more.
 Agreement agrees(const QString &name, const QImage &rendered, const ModelFrame &model, bool *ok)
 {
     const Agreement a = compare(rendered, model);
     const QPoint at = a.worstAt;
     qInfo("%s: %.3f%% of pixels within %d/255 in every channel (direct sky %.3f%% of %lld, "
           "water %.3f%% of %lld); largest difference %d/255 at (%d, %d): rendered #%06x, "
-          "model #%06x; model %lld ms",
+          "model #%06x; %lld glints (model %lld); model %lld ms",
           qPrintable(name), a.all() * 100.0, channelTolerance, a.sky() * 100.0, a.skyPixels,
           a.water() * 100.0, a.waterPixels, a.worst, at.x(), at.y(), rendered.pixel(at) & 0xffffff,
-          model.image.pixel(at) & 0xffffff, model.milliseconds);
-    *ok = a.all() >= requiredShare && a.sky() >= requiredShare && a.water() >= requiredShare;
+          model.image.pixel(at) & 0xffffff, a.renderedGlints, a.modelGlints, model.milliseconds);
+    *ok = a.all() >= requiredShare && a.sky() >= requiredShare && a.water() >= requiredShare
+        && a.glintsAgree();
     if (!*ok || qEnvironmentVariableIsSet("SEALUME_PICTURE_DIR"))
         saveImages(name, rendered, model.image, a);
     return a;
@@ -300,7 +318,7 @@ void TestPicture::frames()
     bool ok = false;
     const Agreement agreement = agrees(name, rendered, model, &ok);
     QCOMPARE(agreement.skyPixels > 0, directSky);
-    QVERIFY2(ok, "too few pixels agree with the model");
+    QVERIFY2(ok, "too few pixels or glints agree with the model");
 }
 
 // After a paint, the view's bound program holds the framebuffer size and the
@@ -364,7 +382,7 @@ void TestPicture::viewFrame()
     const QString name = QStringLiteral("view-%1x%2-T%3").arg(grabbed.width()).arg(grabbed.height()).arg(double(u.time));
     bool ok = false;
     agrees(name, grabbed, model, &ok);
-    QVERIFY2(ok, "too few pixels agree with the model");
+    QVERIFY2(ok, "too few pixels or glints agree with the model");
 }
 
 void TestPicture::modelValues_data()

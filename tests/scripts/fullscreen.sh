@@ -9,24 +9,6 @@ scr=$1
 # handled promptly and not merged while a frame is drawn.
 start_xvfb -screen 0 320x240x24
 
-# frames_drawn WINDOW N: waits until the picture in WINDOW has changed N
-# times. The saver reads its input between two frames, so after two new
-# frames everything sent to it before has been handled.
-frames_drawn() {
-    local target=$1 count=$2 last current i
-    last=$(xwd -silent -id "$target" 2>/dev/null | md5sum) || return 1
-    for i in $(seq 1 $(($(scaled 10) * 20))); do
-        current=$(xwd -silent -id "$target" 2>/dev/null | md5sum) || return 1
-        if [ "$current" != "$last" ]; then
-            last=$current
-            count=$((count - 1))
-            [ "$count" -gt 0 ] || return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
-
 # start_saver: starts `Sealume.scr /s` and sets $saver and $window.
 start_saver() {
     "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &

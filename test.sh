@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Sealume and runs every test through CTest under a private Xvfb with
-# Mesa's software OpenGL. Exits with CTest's status.
+# Mesa's software OpenGL. Fails when a test fails or skips.
 set -euo pipefail
 cd "$(dirname "$0")"
 

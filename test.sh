@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds Sealume and runs every test through CTest under a private Xvfb with
-# Mesa's software OpenGL. Exits with CTest's status.
+# Mesa's software OpenGL. Fails when a test fails or skips.
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -27,11 +27,31 @@ xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -f "$fdfile"' EXIT
 for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$fdfile")"
+export QT_QPA_PLATFORM=xcb
 export LIBGL_ALWAYS_SOFTWARE=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
+# The dialogs name the build's day and month in the system locale's words;
+# the tests know the English ones.
+export LC_ALL=C.UTF-8
+
+# run_suite DIR TIMEOUT: runs CTest in DIR. Everything a test needs is
+# installed here, so a test that skips fails the run as well.
+run_suite() {
+    local dir=$1 results status=0 skipped
+    results="$(cd "$dir" && pwd)/Testing/sealume-results.xml"
+    rm -f "$results"
+    (cd "$dir" && ctest --output-on-failure --timeout "$2" --output-junit "$results") || status=$?
+    skipped=$(sed -n 's/^[[:space:]]*<testcase name="\([^"]*\)".* status="notrun".*/\1/p' "$results" 2>/dev/null || true)
+    if [ -n "$skipped" ]; then
+        echo "FAIL: these tests skipped, which no test may do here:" $skipped >&2
+        echo "      (their output is in $dir/Testing/Temporary/LastTest.log)" >&2
+        status=1
+    fi
+    return $status
+}
 
 status=0
-(cd "$build" && ctest --output-on-failure --timeout 600) || status=$?
+run_suite "$build" 600 || status=$?
 
 # The same suite again, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer; any report from our code fails the run.
@@ -50,6 +70,6 @@ if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
     # Start-up and the leak check at exit take longer: stretch the time
     # limits of the tests that run the executable.
     export SEALUME_TEST_TIME_FACTOR=2
-    (cd "$sanitized" && ctest --output-on-failure --timeout 900) || status=$?
+    run_suite "$sanitized" 900 || status=$?
 fi
 exit $status

@@ -57,7 +57,9 @@ void TestBrokenShader::fullScreenWindow()
     QOpenGLShaderProgram *program = window.findChild<QOpenGLShaderProgram *>();
     QVERIFY(program);
     QVERIFY(!program->isLinked());
-    QTest::qWait(200); // the repaint timer keeps drawing without a program
+    // The repaint timer keeps drawing without a program.
+    QSignalSpy frames(&window, &QOpenGLWidget::frameSwapped);
+    QTRY_VERIFY(frames.count() >= 3);
 
     QVERIFY(!quits([&] {
         QKeyEvent s(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier);

@@ -149,7 +149,6 @@ private slots:
     void parseCompilerDate();
     void buildAgeText_data();
     void buildAgeText();
-    void buildAgeTextEnglish();
     void settingsTree();
     void settingsTexts();
     void settingsCloses_data();
@@ -203,33 +202,30 @@ void TestDialogs::buildAgeText_data()
     QTest::addColumn<QString>("text");
 
     const QDate build(2020, 11, 4);
-    const QString when = QLocale::system().toString(build, QStringLiteral("dddd, d MMMM yyyy"));
-    QTest::newRow("0 days") << build << build << "Built today, " + when;
-    QTest::newRow("1 day") << build << build.addDays(1) << "Built yesterday, " + when;
-    QTest::newRow("2 days") << build << build.addDays(2) << "Built on " + when + ", 2 days ago";
-    QTest::newRow("-3 days") << build << build.addDays(-3) << "Built on " + when + ", -3 days ago";
-    QTest::newRow("-1 day") << build << build.addDays(-1) << "Built on " + when + ", -1 days ago";
-    QTest::newRow("across a year") << build << QDate(2021, 11, 4) << "Built on " + when + ", 365 days ago";
+    QTest::newRow("0 days") << build << build << "Built today, Wednesday, 4 November 2020";
+    QTest::newRow("1 day") << build << QDate(2020, 11, 5) << "Built yesterday, Wednesday, 4 November 2020";
+    QTest::newRow("2 days") << build << QDate(2020, 11, 6) << "Built on Wednesday, 4 November 2020, 2 days ago";
+    QTest::newRow("12 days") << build << QDate(2020, 11, 16) << "Built on Wednesday, 4 November 2020, 12 days ago";
+    QTest::newRow("-3 days") << build << QDate(2020, 11, 1) << "Built on Wednesday, 4 November 2020, -3 days ago";
+    QTest::newRow("-1 day") << build << QDate(2020, 11, 3) << "Built on Wednesday, 4 November 2020, -1 days ago";
+    QTest::newRow("across a year") << build << QDate(2021, 11, 4) << "Built on Wednesday, 4 November 2020, 365 days ago";
+    QTest::newRow("leap day") << QDate(2024, 2, 29) << QDate(2024, 3, 1) << "Built yesterday, Thursday, 29 February 2024";
 
     // A build date the compiler could not supply has no age to tell.
     QTest::newRow("unknown build date") << QDate() << build << "Build date unknown";
 }
 
+// The date is written in the system locale's words; these are English.
 void TestDialogs::buildAgeText()
 {
     QFETCH(QDate, build);
     QFETCH(QDate, today);
     QFETCH(QString, text);
 
+    const QLocale::Language language = QLocale::system().language();
+    if (build.isValid() && language != QLocale::English && language != QLocale::C)
+        QSKIP("the system locale does not name days and months in English");
     QCOMPARE(QtSettings::buildAgeText(build, today), text);
-}
-
-void TestDialogs::buildAgeTextEnglish()
-{
-    if (QLocale::system().monthName(11) != QLatin1String("November"))
-        QSKIP("the system locale does not name its months in English");
-    QCOMPARE(QtSettings::buildAgeText(QDate(2020, 11, 4), QDate(2020, 11, 16)),
-             QStringLiteral("Built on Wednesday, 4 November 2020, 12 days ago"));
 }
 
 void TestDialogs::settingsTree()

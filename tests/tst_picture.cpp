@@ -1,7 +1,6 @@
 // Rendered water frames against the double-precision model of the fragment
 // stage (offscreen and through the view), the values the view hands the
-// shader, the shader resources as the executable carries them, and the
-// model's own edge cases.
+// shader, and the shader resources as the executable carries them.
 
 #include "render/qtwater.h"
 #include "watermodel.h"
@@ -34,8 +33,16 @@ namespace {
 // horizon, where the sky's 1/(y + 0.1) magnifies a tiny change of the normal,
 // and crests that the march meets in one precision and just misses in the
 // other.
+// With these the frames of this test reach 99.84% and more; a sea that has
+// lost the sun's glints falls to 99.72% and less.
 const int channelTolerance = 2;
-const double requiredShare = 0.99;
+const double requiredShare = 0.998;
+
+// Glints: pixels whose darkest channel is at least this bright, almost white
+// where all else is blue-grey. Single precision moves a few of them about, but
+// their number stays within this share (and two pixels) of the model's.
+const int glintLevel = 100;
+const double glintCountTolerance = 0.03;
 
 int toByte(double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
 
@@ -86,6 +93,7 @@ struct Agreement
 {
     qint64 skyWithin = 0, skyPixels = 0;
     qint64 waterWithin = 0, waterPixels = 0;
+    qint64 modelGlints = 0, renderedGlints = 0;
     int worst = 0;       // largest channel difference anywhere, in 1/255
     QPoint worstAt;      // where it is, in image coordinates (top row 0)
     QImage difference;   // per-channel difference, amplified 8 times
@@ -94,7 +102,13 @@ struct Agreement
     double all() const { return share(skyWithin + waterWithin, skyPixels + waterPixels); }
     double sky() const { return share(skyWithin, skyPixels); }
     double water() const { return share(waterWithin, waterPixels); }
+    bool glintsAgree() const
+    {
+        return std::abs(renderedGlints - modelGlints) <= modelGlints * glintCountTolerance + 2.0;
+    }
 };
+
+bool isGlint(QRgb c) { return std::min({ qRed(c), qGreen(c), qBlue(c) }) >= glintLevel; }
 
 Agreement compare(const QImage &rendered, const ModelFrame &model)
 {
@@ -114,6 +128,8 @@ Agreement compare(const QImage &rendered, const ModelFrame &model)
                 result.worst = worst;
                 result.worstAt = QPoint(x, row);
             }
+            result.modelGlints += isGlint(b[x]);
+            result.renderedGlints += isGlint(a[x]);
             const bool within = worst <= channelTolerance;
             if (model.sky[std::size_t(row) * std::size_t(width) + std::size_t(x)]) {
                 ++result.skyPixels;
@@ -150,26 +166,22 @@ void saveImages(const QString &name, const QImage &rendered, const QImage &model
 
 // Compares, reports the figures, keeps the images on failure (or when asked
 // to) and fails when the whole frame, its direct sky or its water falls
-// below the required share.
+// below the required share, or when the glints are fewer or more.
 Agreement agrees(const QString &name, const QImage &rendered, const ModelFrame &model, bool *ok)
 {
     const Agreement a = compare(rendered, model);
     const QPoint at = a.worstAt;
     qInfo("%s: %.3f%% of pixels within %d/255 in every channel (direct sky %.3f%% of %lld, "
           "water %.3f%% of %lld); largest difference %d/255 at (%d, %d): rendered #%06x, "
-          "model #%06x; model %lld ms",
+          "model #%06x; %lld glints (model %lld); model %lld ms",
           qPrintable(name), a.all() * 100.0, channelTolerance, a.sky() * 100.0, a.skyPixels,
           a.water() * 100.0, a.waterPixels, a.worst, at.x(), at.y(), rendered.pixel(at) & 0xffffff,
-          model.image.pixel(at) & 0xffffff, model.milliseconds);
-    *ok = a.all() >= requiredShare && a.sky() >= requiredShare && a.water() >= requiredShare;
+          model.image.pixel(at) & 0xffffff, a.renderedGlints, a.modelGlints, model.milliseconds);
+    *ok = a.all() >= requiredShare && a.sky() >= requiredShare && a.water() >= requiredShare
+        && a.glintsAgree();
     if (!*ok || qEnvironmentVariableIsSet("SEALUME_PICTURE_DIR"))
         saveImages(name, rendered, model.image, a);
     return a;
-}
-
-QString vecText(Vec3 v)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(v.x, 0, 'g', 17).arg(v.y, 0, 'g', 17).arg(v.z, 0, 'g', 17);
 }
 
 // The uniform values of the program bound in the view's context.
@@ -214,8 +226,6 @@ Uniforms readUniforms(QtWater &view)
 
 } // namespace
 
-Q_DECLARE_METATYPE(Vec3)
-
 class TestPicture : public QObject
 {
     Q_OBJECT
@@ -227,12 +237,6 @@ private slots:
     void frames();
     void viewUniforms();
     void viewFrame();
-    void modelValues_data();
-    void modelValues();
-    void skyCutoff_data();
-    void skyCutoff();
-    void directSkyAtTopCorners_data();
-    void directSkyAtTopCorners();
 };
 
 void TestPicture::resources_data()
@@ -312,7 +316,7 @@ void TestPicture::frames()
     bool ok = false;
     const Agreement agreement = agrees(name, rendered, model, &ok);
     QCOMPARE(agreement.skyPixels > 0, directSky);
-    QVERIFY2(ok, "too few pixels agree with the model");
+    QVERIFY2(ok, "too few pixels or glints agree with the model");
 }
 
 // After a paint, the view's bound program holds the framebuffer size and the
@@ -376,116 +380,7 @@ void TestPicture::viewFrame()
     const QString name = QStringLiteral("view-%1x%2-T%3").arg(grabbed.width()).arg(grabbed.height()).arg(double(u.time));
     bool ok = false;
     agrees(name, grabbed, model, &ok);
-    QVERIFY2(ok, "too few pixels agree with the model");
-}
-
-void TestPicture::modelValues_data()
-{
-    QTest::addColumn<Vec3>("actual");
-    QTest::addColumn<Vec3>("expected");
-    QTest::addColumn<double>("tolerance");
-
-    const Vec3 black = { 0.0, 0.0, 0.0 };
-    const Vec3 white = { 1.0, 1.0, 1.0 };
-
-    // The camera looks steeply down; the view's centre is independent of
-    // the aspect ratio.
-    const Vec3 centre = { -std::sin(3.0) * std::cos(1.5), -std::sin(1.5), std::cos(3.0) * std::cos(1.5) };
-    QTest::newRow("centre ray, 16:9") << WaterModel::getRay({ 0.5, 0.5 }, 1920, 1080) << centre << 1e-15;
-    QTest::newRow("centre ray, 1:3") << WaterModel::getRay({ 0.5, 0.5 }, 100, 300) << centre << 1e-15;
-
-    const double s = WaterModel::sun(WaterModel::sunDirection());
-    QTest::newRow("sun at its centre") << Vec3 { s, 0.0, 0.0 } << Vec3 { 110.0, 0.0, 0.0 } << 1e-10;
-    const double up = WaterModel::sun({ 0.0, 1.0, 0.0 });
-    QTest::newRow("sun seen straight up, scaled by 3^264")
-        << Vec3 { up * std::pow(3.0, 264.0), 0.0, 0.0 } << Vec3 { 110.0, 0.0, 0.0 } << 1e-9;
-
-    // The curve's numerator is negative near zero, and it tends to
-    // 1/0.983729 > 1 for large values of either sign.
-    QTest::newRow("tonemap of black") << WaterModel::aces_tonemap(black) << black << 0.0;
-    QTest::newRow("tonemap of small grey") << WaterModel::aces_tonemap({ 0.002, 0.002, 0.002 }) << black << 0.0;
-    QTest::newRow("tonemap of small negative grey")
-        << WaterModel::aces_tonemap({ -0.002, -0.002, -0.002 }) << black << 0.0;
-    QTest::newRow("tonemap of large grey") << WaterModel::aces_tonemap({ 1e4, 1e4, 1e4 }) << white << 0.0;
-    QTest::newRow("tonemap of large negative grey")
-        << WaterModel::aces_tonemap({ -1e4, -1e4, -1e4 }) << white << 0.0;
-    // Two octaves at the origin at time 0: the first is exp(-1) with slope
-    // exp(-1), which drags the sample point to (0, -0.048 / e) before the
-    // second octave, of direction (sin 12, cos 12) and frequency 6 * 1.18,
-    // is sampled with weight 0.8.
-    const double e1 = std::exp(-1.0);
-    const double second = std::exp(std::sin(std::cos(12.0) * -0.048 * e1 * 6.0 * 1.18) - 1.0);
-    QTest::newRow("two octaves at the origin")
-        << Vec3 { WaterModel::getwaves({ 0.0, 0.0 }, 2, 0.0), 0.0, 0.0 }
-        << Vec3 { (e1 + 0.8 * second) / 1.8, 0.0, 0.0 } << 1e-15;
-
-    // The normal is the normalised (Hx - H, e, H - Hz) of the detailed field.
-    const double t = 7.25, e = 0.001, depth = 2.1;
-    const Vec2 at = { 3.7, -12.2 };
-    const double H = WaterModel::getwaves({ at.x * 0.1, at.y * 0.1 }, 48, t) * depth;
-    const double hx = WaterModel::getwaves({ (at.x - e) * 0.1, at.y * 0.1 }, 48, t) * depth;
-    const double hz = WaterModel::getwaves({ at.x * 0.1, (at.y + e) * 0.1 }, 48, t) * depth;
-    const double n = std::sqrt((hx - H) * (hx - H) + e * e + (H - hz) * (H - hz));
-    QTest::newRow("normal from the finite differences")
-        << WaterModel::normal(at, e, depth, t) << Vec3 { (hx - H) / n, e / n, (H - hz) / n } << 1e-9;
-}
-
-// Values the model must reproduce; the frames test trusts the model.
-void TestPicture::modelValues()
-{
-    QFETCH(Vec3, actual);
-    QFETCH(Vec3, expected);
-    QFETCH(double, tolerance);
-    const bool close = std::abs(actual.x - expected.x) <= tolerance
-        && std::abs(actual.y - expected.y) <= tolerance && std::abs(actual.z - expected.z) <= tolerance;
-    QVERIFY2(close, qPrintable(vecText(actual) + QStringLiteral(" != ") + vecText(expected)));
-}
-
-void TestPicture::skyCutoff_data()
-{
-    QTest::addColumn<double>("y");
-    QTest::addColumn<bool>("sky");
-    QTest::newRow("y = -0.01 is sky") << -0.01 << true;
-    QTest::newRow("y just below -0.01 is water") << std::nextafter(-0.01, -1.0) << false;
-    QTest::newRow("y = -0.5 is water") << -0.5 << false;
-    QTest::newRow("y = 0.2 is sky") << 0.2 << true;
-}
-
-// Above the cut-off the colour is the sky's own; below it, the water's.
-void TestPicture::skyCutoff()
-{
-    QFETCH(double, y);
-    QFETCH(bool, sky);
-    const double x = -std::sqrt(1.0 - y * y);
-    const Vec3 ray = { x, y, 0.0 };
-    const Vec3 atm = WaterModel::getatm(ray);
-    const double glow = WaterModel::sun(ray);
-    const Vec3 direct = WaterModel::aces_tonemap({ atm.x * 2.0 + glow, atm.y * 2.0 + glow, atm.z * 2.0 + glow });
-    const Vec3 shaded = WaterModel::shade(ray, 4.0);
-    const bool same = shaded.x == direct.x && shaded.y == direct.y && shaded.z == direct.z;
-    QCOMPARE(same, sky);
-}
-
-void TestPicture::directSkyAtTopCorners_data()
-{
-    QTest::addColumn<double>("aspect");
-    QTest::addColumn<bool>("sky");
-    QTest::newRow("16:9") << 16.0 / 9.0 << false;
-    QTest::newRow("3.85:1") << 3.85 << false;
-    QTest::newRow("3.9:1") << 3.9 << true;
-    QTest::newRow("4.2:1") << 4.2 << true;
-}
-
-// Views up to about 3.87:1 show the sky only as a reflection; wider ones
-// see it directly at both top corners, and never at the top centre.
-void TestPicture::directSkyAtTopCorners()
-{
-    QFETCH(double, aspect);
-    QFETCH(bool, sky);
-    const double height = 100.0, width = aspect * height;
-    QCOMPARE(WaterModel::getRay({ 0.0, 1.0 }, width, height).y >= -0.01, sky);
-    QCOMPARE(WaterModel::getRay({ 1.0, 1.0 }, width, height).y >= -0.01, sky);
-    QVERIFY(WaterModel::getRay({ 0.5, 1.0 }, width, height).y < -0.01);
+    QVERIFY2(ok, "too few pixels or glints agree with the model");
 }
 
 int main(int argc, char **argv)

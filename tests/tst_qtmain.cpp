@@ -4,6 +4,9 @@
 #include "tests/support/quits.h"
 
 #include <QClipboard>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -15,6 +18,30 @@ void move(QWidget *widget, int n)
         QCoreApplication::sendEvent(widget, &event);
     }
 }
+
+// Keeps a copy of every frame it paints: the picture the window shows. It
+// draws without multisampling, so that the frame can be read back in place.
+class RecordingMain : public QtMain
+{
+public:
+    RecordingMain() : QtMain(nullptr)
+    {
+        QSurfaceFormat single = format();
+        single.setSamples(0);
+        setFormat(single);
+    }
+    QImage lastPainted;
+
+protected:
+    void paintGL() override
+    {
+        QtMain::paintGL();
+        const QSize size = this->size() * devicePixelRatioF();
+        QImage frame(size, QImage::Format_RGBA8888);
+        glReadPixels(0, 0, size.width(), size.height(), GL_RGBA, GL_UNSIGNED_BYTE, frame.bits());
+        lastPainted = frame.mirrored().convertToFormat(QImage::Format_RGB32);
+    }
+};
 
 } // namespace
 
@@ -28,6 +55,7 @@ private slots:
     void movesCountPerWindow();
     void input_data();
     void input();
+    void sCopiesFrame_data();
     void sCopiesFrame();
 };
 
@@ -100,31 +128,44 @@ void TestQtMain::input()
     QCOMPARE(quits(deliver), endsSaver);
 }
 
-// S, with or without modifiers and auto-repeated, puts the current frame on
-// the clipboard and leaves the saver running.
+void TestQtMain::sCopiesFrame_data()
+{
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("autoRepeat");
+    QTest::newRow("S") << int(Qt::NoModifier) << false;
+    QTest::newRow("Ctrl+Shift+S, auto-repeated") << int(Qt::ShiftModifier | Qt::ControlModifier) << true;
+}
+
+// S puts the frame the window shows on the clipboard and leaves the saver
+// running.
 void TestQtMain::sCopiesFrame()
 {
-    QtMain window(nullptr);
+    QFETCH(int, modifiers);
+    QFETCH(bool, autoRepeat);
+
+    RecordingMain window;
     window.resize(96, 64);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->clear();
+    QImage painted;
     QVERIFY(!quits([&] {
-        QKeyEvent plain(QEvent::KeyPress, Qt::Key_S, Qt::NoModifier);
-        QCoreApplication::sendEvent(&window, &plain);
+        QKeyEvent s(QEvent::KeyPress, Qt::Key_S, Qt::KeyboardModifiers(modifiers), QString(), autoRepeat);
+        QCoreApplication::sendEvent(&window, &s);
+        painted = window.lastPainted;  // before the next tick paints again
     }));
-    const QImage copied = clipboard->image();
-    QCOMPARE(copied.size(), QSize(96, 64) * window.devicePixelRatioF());
-    QVERIFY(copied.pixel(48, 32) != 0u);
 
-    clipboard->clear();
-    QVERIFY(!quits([&] {
-        QKeyEvent repeated(QEvent::KeyPress, Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier, QString(), true);
-        QCoreApplication::sendEvent(&window, &repeated);
-    }));
-    QCOMPARE(clipboard->image().size(), copied.size());
+    const QImage copied = clipboard->image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copied.size(), QSize(96, 64) * window.devicePixelRatioF());
+    QSet<QRgb> colours;
+    for (int y = 0; y < copied.height(); ++y)
+        for (int x = 0; x < copied.width(); ++x)
+            colours.insert(copied.pixel(x, y));
+    // A frame of the sea this size has some 500 to 700 colours.
+    QVERIFY2(colours.size() >= 200, qPrintable(QStringLiteral("%1 colours").arg(colours.size())));
+    QVERIFY2(copied == painted, "the clipboard holds another picture than the window painted");
 }
 
 QTEST_MAIN(TestQtMain)

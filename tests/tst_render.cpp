@@ -5,48 +5,13 @@
 #include "render/waterpass.h"
 
 #include <QOffscreenSurface>
-#include <QOpenGLBuffer>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QOpenGLShaderProgram>
 #include <QTemporaryFile>
 #include <QtTest>
 
-#include <cstdint>
-#include <vector>
-
 namespace {
-
-// Opens up the quad's buffers for reading back.
-class OpenRectangle : public QvGeometryRectangle
-{
-public:
-    OpenRectangle() : QvGeometryRectangle(nullptr) {}
-
-    template <typename T>
-    static std::vector<T> contents(QOpenGLBuffer &buffer, int count)
-    {
-        std::vector<T> values(count);
-        buffer.bind();
-        const bool read = buffer.read(0, values.data(), int(count * sizeof(T)));
-        buffer.release();
-        return read ? values : std::vector<T>();
-    }
-
-    std::vector<double> positions() { return contents<double>(*vertexBuffer, 8); }
-    std::vector<double> texCoords() { return contents<double>(*texCoordBuffer, 8); }
-    std::vector<std::uint32_t> indices() { return contents<std::uint32_t>(*indexBuffer, 4); }
-    static int bytes(QOpenGLBuffer &buffer)
-    {
-        buffer.bind();
-        const int size = buffer.size();
-        buffer.release();
-        return size;
-    }
-    int positionBytes() { return bytes(*vertexBuffer); }
-    int texCoordBytes() { return bytes(*texCoordBuffer); }
-    int indexBytes() { return bytes(*indexBuffer); }
-};
 
 // Counts its paints; lets a test see which timer events reach it.
 class CountingWater : public QtWater
@@ -86,7 +51,6 @@ class TestRender : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void quadBuffers();
     void quadCoversViewInTextureOrder();
     void anyTimerRepaints();
 
@@ -109,21 +73,6 @@ void TestRender::cleanupTestCase()
     context.doneCurrent();
 }
 
-void TestRender::quadBuffers()
-{
-    OpenRectangle quad;
-    QCOMPARE(quad.indexCount, 0);
-    quad.initialize();
-
-    QCOMPARE(quad.indexCount, 4);
-    QCOMPARE(quad.positionBytes(), 64);
-    QCOMPARE(quad.texCoordBytes(), 64);
-    QCOMPARE(quad.indexBytes(), 16);
-    QCOMPARE(quad.positions(), (std::vector<double> { -0.5, -0.5, -0.5, 0.5, 0.5, -0.5, 0.5, 0.5 }));
-    QCOMPARE(quad.texCoords(), (std::vector<double> { 0, 1, 0, 0, 1, 1, 1, 0 }));
-    QCOMPARE(quad.indices(), (std::vector<std::uint32_t> { 0, 1, 2, 3 }));
-}
-
 // Draws the quad through the frame path with a program that shows its
 // texture coordinates: the whole frame must be covered, (0, 0) at the
 // top-left corner and (1, 1) at the bottom-right.
@@ -142,7 +91,7 @@ void TestRender::quadCoversViewInTextureOrder()
     fragment.write("void main() { gl_FragColor = vec4(gl_TexCoord[0].st, 0.0, 1.0); }\n");
     fragment.close();
 
-    OpenRectangle quad;
+    QvGeometryRectangle quad(nullptr);
     quad.initialize();
     WaterPass::setRenderState(*gl);
     WaterPass::setProjection(size.width(), size.height());

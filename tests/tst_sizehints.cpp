@@ -16,13 +16,19 @@ private slots:
 void TestSizeHints::hints()
 {
     const int dpi = qEnvironmentVariableIntValue("SEALUME_EXPECT_DPI");
-    QVERIFY2(dpi > 0, "SEALUME_EXPECT_DPI is not set");
+    // An inch and a half by an inch, and twice that.
+    const QMap<int, QPair<QSize, QSize>> expected = {
+        { 96, { QSize(144, 96), QSize(288, 192) } },
+        { 97, { QSize(145, 97), QSize(290, 194) } },
+        { 120, { QSize(180, 120), QSize(360, 240) } },
+    };
+    QVERIFY2(expected.contains(dpi), "SEALUME_EXPECT_DPI is not one of 96, 97 and 120");
 
     QtWater water(nullptr);
     QCOMPARE(water.logicalDpiX(), dpi);
     QCOMPARE(water.logicalDpiY(), dpi);
-    QCOMPARE(water.minimumSizeHint(), QSize(dpi * 3 / 2, dpi));
-    QCOMPARE(water.sizeHint(), QSize(dpi * 3 / 2 * 2, dpi * 2));
+    QCOMPARE(water.minimumSizeHint(), expected[dpi].first);
+    QCOMPARE(water.sizeHint(), expected[dpi].second);
     QCOMPARE(water.sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     QCOMPARE(water.sizePolicy().verticalPolicy(), QSizePolicy::Expanding);
     QCOMPARE(water.format().samples(), 4);

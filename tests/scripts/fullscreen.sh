@@ -22,7 +22,7 @@ start_saver() {
         sleep 0.1
     done
     [ -n "$window" ] || fail "no full-screen window appeared; the saver said: $(cat "$XLIB_TMP/saver.log")"
-    sleep 0.5 # let the first frames land
+    frames_drawn "$window" 2 || fail "the full-screen window shows no moving picture"
 }
 
 expect_exit_zero() {
@@ -39,11 +39,11 @@ geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute
 echo "ok: one window at $geometry"
 
 echo "== 11 moves are tolerated, the 12th ends it"
+# One move at a time: moves that wait in the queue together arrive as one.
 for i in $(seq 1 11); do
-    xdotool mousemove $((20 + i * 7)) $((30 + i * 5))
-    sleep 0.25
+    xdotool mousemove --sync $((20 + i * 7)) $((30 + i * 5))
+    frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
 done
-sleep 0.5
 kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
 echo "ok: still running after 11 moves"
 xdotool mousemove 250 200
@@ -51,17 +51,33 @@ expect_exit_zero "the 12th move"
 
 echo "== S copies the frame and the saver goes on"
 start_saver
+# The sea changes from pixel to pixel within a few frames, so the copy is
+# held against the window's pictures just before and after S by what
+# changes slowly: the mean and spread of each channel.
+statistics() {
+    convert "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:standard_deviation.r] %[fx:standard_deviation.g] %[fx:standard_deviation.b]\n' info:
+}
+import -window "$window" "$XLIB_TMP/before.png"
 xdotool key s
+import -window "$window" "$XLIB_TMP/after.png"
 png="$XLIB_TMP/clip.png"
-for i in $(seq 1 50); do
+for i in $(seq 1 $(($(scaled 5) * 10))); do
     xclip -selection clipboard -t image/png -o >"$png" 2>/dev/null && [ -s "$png" ] && break
     sleep 0.1
 done
 [ -s "$png" ] || fail "nothing on the clipboard after S"
 size=$(identify -format '%wx%h' "$png")
 [ "$size" = "320x240" ] || fail "clipboard image is $size, expected 320x240"
+# A frame of the sea this size has some 700 to 3300 colours.
+colours=$(identify -format '%k' "$png")
+[ "$colours" -ge 256 ] || fail "the clipboard image has $colours colours: no picture of the sea"
+{ statistics "$XLIB_TMP/before.png"; statistics "$XLIB_TMP/after.png"; statistics "$png"; } | awk '
+    NR < 3 { for (i = 1; i <= NF; i++) { lo[i] = (NR == 1 || $i < lo[i]) ? $i : lo[i]; hi[i] = (NR == 1 || $i > hi[i]) ? $i : hi[i] } }
+    NR == 3 { for (i = 1; i <= NF; i++) if ($i < lo[i] - 0.03 || $i > hi[i] + 0.03) bad = bad " " i ": " $i " outside " lo[i] ".." hi[i] }
+    END { if (bad != "") { print "clipboard image differs from the window (mean r g b, spread r g b) in" bad; exit 1 } }' >&2 ||
+    fail "the clipboard image is not the frame the window shows"
 kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
-echo "ok: S put a $size PNG on the clipboard and the saver runs on"
+echo "ok: S put the $size frame ($colours colours) on the clipboard and the saver runs on"
 xdotool key Escape
 expect_exit_zero "Escape"
 
@@ -80,12 +96,15 @@ kill "$XVFB_PID"
 start_xvfb -extension RANDR +xinerama -screen 0 320x240x24 -screen 1 200x150x24
 start_saver
 # The windows appear one after the other.
-for _ in $(seq 1 100); do
+for _ in $(seq 1 $(($(scaled 10) * 10))); do
     count=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | wc -l)
     [ "$count" -ge 2 ] && break
     sleep 0.1
 done
-sleep 0.5
+# Once every window draws, the saver has made all it will make.
+for w in $(xdotool search --onlyvisible --pid "$saver"); do
+    frames_drawn "$w" 2 || fail "window $w shows no moving picture"
+done
 count=$(xdotool search --onlyvisible --pid "$saver" | wc -l)
 [ "$count" = 2 ] || fail "$count windows for two screens"
 geometries=$(for w in $(xdotool search --onlyvisible --pid "$saver"); do

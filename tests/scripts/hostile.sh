@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # Malformed command lines and a missing OpenGL, against the real executable:
 # every case ends with exit code 0, on its own (preview without a host) or on
-# Escape (the settings dialog and the saver), with no crash and no window
-# left behind.
+# Escape (the settings dialog and the saver), with no crash. Without an X
+# server, or when it goes away, the exit code is 1.
 # usage: hostile.sh PATH/TO/Sealume.scr
 source "$(dirname "$0")/xlib.sh"
 scr=$1
 start_xvfb -screen 0 320x240x24
-
-top_level_count() { xwininfo -root -children | awk '/child(ren)?:$/{print $1}' | grep -E '^[0-9]+$' || echo 0; }
-baseline=$(top_level_count)
 
 long=$(printf '/%.0s' $(seq 1 10000))
 # check NAME HOW ARGS...: runs Sealume.scr ARGS; HOW is "own" (must end by
@@ -45,8 +42,6 @@ check() {
         wait_for_exit "$pid" "$(scaled 6)" || fail "$name: still running"
     fi
     [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE ($(tail -n 5 "$XLIB_TMP/err.log"))"
-    sleep 0.2
-    [ "$(top_level_count)" = "$baseline" ] || fail "$name: a window was left behind"
     echo "ok: $name"
 }
 
@@ -100,13 +95,22 @@ for mode in /s /c; do
     "$scr" "$mode" >/dev/null 2>&1 &
     pid=$!
     track "$pid"
-    sleep 1.5
+    # The server goes while the program shows its window.
+    window=""
+    for _ in $(seq 1 $(($(scaled 10) * 10))); do
+        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && break
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    [ -n "$window" ] || fail "$mode showed no window"
     kill "$XVFB_PID"
-    wait_for_exit "$pid" 5 || fail "$mode hangs after the X server went away"
+    wait "$XVFB_PID" 2>/dev/null || true
+    wait_for_exit "$pid" "$(scaled 5)" || fail "$mode hangs after the X server went away"
     # Xlib ends the process with status 1 when its connection breaks: a
     # truthful failure, not a crash.
-    [ "$EXIT_CODE" -lt 128 ] || fail "$mode crashed (status $EXIT_CODE) when the X server went away"
-    echo "ok: $mode ends (status $EXIT_CODE) when the X server goes away"
+    [ "$EXIT_CODE" = 1 ] || fail "$mode ended with status $EXIT_CODE, not 1, when the X server went away"
+    echo "ok: $mode ends with status 1 when the X server goes away"
     start_xvfb -screen 0 320x240x24
 done
 

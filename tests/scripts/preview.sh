@@ -79,12 +79,11 @@ no_x_errors "$XLIB_TMP/embedded.err"
 # window of its own. $host is gone by now; the low 32 bits of $wide name the
 # bystander.
 wide=$((other_id + 4294967296))
-# Every window mapped on the screen from now on, however briefly.
-maps=$XLIB_TMP/maps.log
-stdbuf -oL xev -root -event substructure >"$maps" 2>&1 &
-track $!
-sleep 0.5
+# Every window mapped on the screen, or moved into another window, however
+# briefly: each case looks at what happened since it started.
+watch_root
 for args in "/p 0x1A2B" "/p" "/p $host" "/p -1" "/p $wide" "/p 99999999999999999999"; do
+    root_mark
     # shellcheck disable=SC2086
     "$sealume" $args 2>"$XLIB_TMP/none.err" &
     saver=$!
@@ -94,11 +93,14 @@ for args in "/p 0x1A2B" "/p" "/p $host" "/p -1" "/p $wide" "/p 99999999999999999
         [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$(scaled 5000)" ] || fail "'$args' still running after $(scaled 5) s"
         sleep 0.1
     done
-    ! grep -q MapNotify "$maps" || fail "'$args' put a window on the screen: $(grep -A2 MapNotify "$maps")"
     wait_for_exit "$saver" 1
+    events=$(root_events_since_mark)
+    ! grep -q '^MapNotify' <<<"$events" || fail "'$args' put a window on the screen: $(grep -A2 '^MapNotify' <<<"$events")"
+    # A window taken into another leaves the root window with a ReparentNotify.
+    ! grep -q '^ReparentNotify' <<<"$events" ||
+        fail "'$args' moved a window into another: $(grep -A2 '^ReparentNotify' <<<"$events")"
     echo "'$args' ended with code $EXIT_CODE after $(( ($(date +%s%N) - start) / 1000000 )) ms"
     [ "$EXIT_CODE" -eq 0 ] || fail "'$args' ended with code $EXIT_CODE"
-    [ -z "$(child_line "$other_id")" ] || fail "'$args' embedded into an unrelated window"
     no_x_errors "$XLIB_TMP/none.err"
 done
 # The bystander goes before the X server does, quietly.

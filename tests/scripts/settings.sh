@@ -17,16 +17,19 @@ fixed_size() {
     echo "$min"
 }
 
-# moving WINDOW: two grabs of the window a moment apart differ.
+# moving WINDOW: two grabs of the window a moment apart differ. A grab or
+# comparison that fails fails the test; it is no sign of motion.
 moving() {
-    local i
-    import -window "$1" "$XLIB_TMP/first.png"
+    local i changed
+    import -window "$1" "$XLIB_TMP/first.png" || fail "cannot grab window $1"
     for i in $(seq 1 20); do
         sleep 0.1
-        import -window "$1" "$XLIB_TMP/second.png"
-        local changed
-        changed=$(compare -metric AE "$XLIB_TMP/first.png" "$XLIB_TMP/second.png" null: 2>&1 || true)
-        [ "${changed%% *}" != "0" ] && return 0
+        import -window "$1" "$XLIB_TMP/second.png" || fail "cannot grab window $1"
+        # compare exits with 1 when the images differ, 2 when it cannot compare.
+        changed=$(compare -metric AE "$XLIB_TMP/first.png" "$XLIB_TMP/second.png" null: 2>&1) ||
+            [ $? = 1 ] || fail "compare failed: $changed"
+        [[ $changed =~ ^[0-9.e+]+$ ]] || fail "compare printed '$changed', not a pixel count"
+        awk -v n="$changed" 'BEGIN { exit !(n > 0) }' && return 0
     done
     return 1
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# SIGTERM and SIGINT end every mode as a quit does: exit code 0 and no
-# window left behind.
+# SIGTERM and SIGINT end every mode as a quit does: exit code 0, after the
+# program has taken its windows off the screen itself.
 # usage: signals.sh PATH/TO/Sealume.scr
 source "$(dirname "$0")/xlib.sh"
 scr=$1
@@ -8,40 +8,59 @@ start_xvfb -screen 0 320x240x24
 
 start_host 120x90
 host=$HOST
-
-windows_of() { xdotool search --pid "$1" 2>/dev/null | wc -l; }
-# xlogo has a child window of its own; the preview adds one more.
-host_children() { xwininfo -id "$host" -children | awk '/child(ren)?:$/{print $1}' | grep -E '^[0-9]+$' || echo 0; }
-baseline=$(host_children)
+watch_root
 
 for signal in TERM INT; do
     for mode in "/s" "/p $((host))" "/c"; do
+        root_mark
         # shellcheck disable=SC2086
         "$scr" $mode >/dev/null 2>&1 &
         pid=$!
         track "$pid"
-        for _ in $(seq 1 50); do
-            [ "$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l)" -gt 0 ] && break
-            [ "$(host_children)" -gt "$baseline" ] && break
+        windows=""
+        for _ in $(seq 1 $(($(scaled 5) * 10))); do
+            windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
+            [ -n "$windows" ] && break
             sleep 0.1
         done
-        sleep 0.5
+        [ -n "$windows" ] || fail "'$mode' showed no window"
+        for window in $windows; do
+            frames_drawn "$window" 2 || fail "'$mode' does not draw in window $window"
+        done
         kill -"$signal" "$pid"
         wait_for_exit "$pid" "$(scaled 5)" || fail "SIG$signal did not end '$mode'"
         [ "$EXIT_CODE" = 0 ] || fail "SIG$signal ended '$mode' with exit code $EXIT_CODE"
-        [ "$(windows_of "$pid")" = 0 ] || fail "'$mode' left a window after SIG$signal"
-        [ "$(host_children)" = "$baseline" ] || fail "'$mode' left a child in the host after SIG$signal"
-        echo "ok: SIG$signal ends '$mode' with exit code 0"
+        for window in $windows; do
+            withdrew "$window" || fail "'$mode' ended on SIG$signal without taking down window $window"
+        done
+        echo "ok: SIG$signal ends '$mode' with exit code 0, its windows taken down"
     done
 done
-# A host may stop the saver while it is still starting (here: before its
-# first frame is drawn); that too is an orderly quit.
+
+# A host may stop the saver while it is still starting, before its window
+# is on the screen; that too is an orderly quit.
+root_mark
 "$scr" /s >/dev/null 2>&1 &
 pid=$!
 track "$pid"
-sleep 0.5
+# The signal goes once the saver catches it (SigCgt holds bit 15, SIGTERM).
+caught=""
+for _ in $(seq 1 $(($(scaled 5) * 100))); do
+    mask=$(sed -n 's/^SigCgt:\s*//p' "/proc/$pid/status" 2>/dev/null || true)
+    [ -n "$mask" ] && [ $((0x$mask & 0x4000)) != 0 ] && { caught=yes; break; }
+    sleep 0.01
+done
+[ -n "$caught" ] || fail "the saver never caught SIGTERM"
+# A move of the host marks the moment in the root window's events.
+xdotool windowmove --sync "$host" 3 7
 kill -TERM "$pid"
-wait_for_exit "$pid" 10 || fail "SIGTERM during start-up did not end the saver"
+wait_for_exit "$pid" "$(scaled 10)" || fail "SIGTERM during start-up did not end the saver"
 [ "$EXIT_CODE" = 0 ] || fail "SIGTERM during start-up ended the saver with exit code $EXIT_CODE"
-echo "ok: SIGTERM during start-up ends '/s' with exit code 0"
+order=$(root_events_since_mark | awk '
+    /^ConfigureNotify/ { configure = 1; next }
+    configure && /\(3,7\)/ { print "moved"; exit }
+    /^MapNotify/ { print "mapped"; exit }
+    { configure = 0 }')
+[ "$order" = moved ] || fail "the saver's window was on the screen before SIGTERM went: not a start-up case ($order)"
+echo "ok: SIGTERM during start-up, before the window is shown, ends '/s' with exit code 0"
 echo PASS

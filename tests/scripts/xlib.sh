@@ -96,3 +96,69 @@ start_host() {
     done
     fail "no host window"
 }
+
+# frames_drawn WINDOW N: waits until the picture in WINDOW has changed N
+# times. The saver reads its input between two frames, so after two new
+# frames everything sent to it before has been handled.
+frames_drawn() {
+    local target=$1 count=$2 last="" current i
+    for i in $(seq 1 $(($(scaled 10) * 20))); do
+        # Nothing to read while the window is not (yet) on the screen.
+        current=$(xwd -silent -id "$target" 2>/dev/null | md5sum) && [ "$current" != "$(md5sum </dev/null)" ] ||
+            current=""
+        if [ -n "$current" ] && [ "$current" != "$last" ]; then
+            [ -z "$last" ] || count=$((count - 1))
+            last=$current
+            [ "$count" -gt 0 ] || return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+# watch_root: from now on, xev writes what happens to the children of the
+# root window to $ROOT_LOG. Returns once xev is watching: a probe window has
+# been seen to appear.
+watch_root() {
+    ROOT_LOG=$XLIB_TMP/root.log
+    stdbuf -oL xev -root -event substructure >"$ROOT_LOG" 2>&1 &
+    track $!
+    local round i probe
+    for round in 1 2 3 4 5; do
+        xlogo -geometry 8x8+0+0 >/dev/null 2>&1 &
+        probe=$!
+        for i in $(seq 1 $(($(scaled 2) * 10))); do
+            grep -q '^MapNotify' "$ROOT_LOG" && break
+            sleep 0.1
+        done
+        kill "$probe" 2>/dev/null || true
+        wait "$probe" 2>/dev/null || true
+        grep -q '^MapNotify' "$ROOT_LOG" && { root_mark; return 0; }
+    done
+    fail "xev does not watch the root window"
+}
+
+# root_mark: later checks of $ROOT_LOG look at what comes after this point.
+root_mark() { ROOT_MARK=$(wc -l <"$ROOT_LOG"); }
+
+# root_events_since_mark: the lines xev wrote since root_mark.
+root_events_since_mark() { tail -n +"$((ROOT_MARK + 1))" "$ROOT_LOG"; }
+
+# withdrew WINDOW: since root_mark, the owner of WINDOW took it off the screen
+# itself, as a program does when it ends in order: toolkits announce that to
+# the root window with a synthetic UnmapNotify. The X server sends no such
+# event when it removes the windows of a client that has gone. Waits a moment
+# for xev to catch up.
+withdrew() {
+    local hex i
+    hex=$(printf '0x%x' "$1")
+    for i in $(seq 1 $(($(scaled 2) * 10))); do
+        root_events_since_mark | awk -v window="$hex" '
+            /^UnmapNotify event/ { synthetic = / synthetic YES,/; next }
+            synthetic && index($0, " window " window ",") { found = 1 }
+            { synthetic = 0 }
+            END { exit !found }' && return 0
+        sleep 0.1
+    done
+    return 1
+}

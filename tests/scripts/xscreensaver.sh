@@ -3,7 +3,7 @@
 # runs the installed Sealume.scr as its hack from the installed example entry.
 # Activated, Sealume's view is the saver window's only child, covers it and
 # draws the sea; deactivating ends Sealume, and so does SIGTERM on its own,
-# with exit status 0. Neither leaves a window behind.
+# with exit status 0. Both times Sealume takes its view down itself.
 # usage: xscreensaver.sh CMAKE BUILD_DIR
 source "$(dirname "$0")/xlib.sh"
 cmake=$1
@@ -45,6 +45,7 @@ grep -q 'Sealume.scr' "$home/.xscreensaver" || fail "no programs entry in $examp
 
 screen=320x240
 start_xvfb -screen 0 ${screen}x24
+watch_root
 log="$XLIB_TMP/xscreensaver.log"
 "${run_as[@]}" env HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
     PATH="$prefix/bin:/usr/local/bin:/usr/bin:/bin" xscreensaver -verbose >"$log" 2>&1 &
@@ -109,8 +110,6 @@ children_of() {
             if ($1 == window) { inside = 1; ownIndent = indent; childIndent = 0 }
         }'
 }
-
-sealume_windows() { window_tree | grep -c '"Sealume.scr"' || true; }
 
 # activate: blanks the screen, sets SEALUME to the hack's pid and SAVER to
 # the window XScreenSaver gave it.
@@ -184,10 +183,11 @@ moved=$(compare -metric AE "$XLIB_TMP/first.png" "$XLIB_TMP/second.png" null: 2>
 echo "ok: Sealume draws a moving sea (mean red $red, mean blue $blue, spread $spread; $moved pixels moved); screenshot $shot"
 
 pid=$SEALUME
+root_mark
 deactivate
 ended "$pid" 10 || fail "Sealume.scr still runs 10 s after -deactivate"
-[ "$(sealume_windows)" = 0 ] || fail "Sealume.scr left a window after -deactivate"
-echo "ok: -deactivate ends Sealume.scr and leaves no window"
+withdrew "$view" || fail "Sealume.scr ended on -deactivate without taking down its view $view"
+echo "ok: -deactivate ends Sealume.scr, which takes its view down"
 
 # A hack that XScreenSaver stops while the screen stays blanked gets SIGTERM
 # alone; the daemon logs the exit status.
@@ -196,7 +196,9 @@ for _ in $(seq 1 100); do
     [ -n "$(children_of "$SAVER")" ] && break
     sleep 0.1
 done
-[ -n "$(children_of "$SAVER")" ] || fail "Sealume.scr did not embed into saver window $SAVER again"
+view=$(children_of "$SAVER" | awk '{ print $1; exit }')
+[ -n "$view" ] || fail "Sealume.scr did not embed into saver window $SAVER again"
+root_mark
 kill -TERM "$SEALUME"
 ended "$SEALUME" 10 || fail "Sealume.scr still runs 10 s after SIGTERM"
 for _ in $(seq 1 50); do
@@ -205,9 +207,8 @@ for _ in $(seq 1 50); do
 done
 grep -E "pid $SEALUME \(Sealume.scr\) exited.* status 0\$" "$log" >/dev/null ||
     fail "Sealume.scr did not exit with status 0 on SIGTERM: $(grep "pid $SEALUME" "$log")"
-[ -z "$(children_of "$SAVER")" ] || fail "Sealume.scr left a child in saver window $SAVER after SIGTERM"
-[ "$(sealume_windows)" = 0 ] || fail "Sealume.scr left a window after SIGTERM"
-echo "ok: SIGTERM ends Sealume.scr under XScreenSaver with status 0 and leaves no window"
+withdrew "$view" || fail "Sealume.scr ended on SIGTERM without taking down its view $view"
+echo "ok: SIGTERM ends Sealume.scr under XScreenSaver with status 0, and it takes its view down"
 deactivate
 
 xscreensaver-command -exit >/dev/null 2>&1 || true

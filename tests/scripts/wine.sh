@@ -20,6 +20,9 @@ export WINEDEBUG=-all
 # No offer to install Mono or Gecko into the new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LIBGL_ALWAYS_SOFTWARE=1
+# Wine hands the environment to Windows programs: Qt there must choose its
+# own platform.
+unset QT_QPA_PLATFORM QT_XCB_GL_INTEGRATION QT_SCALE_FACTOR
 
 # A Wine server outlives its programs for a moment and keeps the display it
 # started with: every check begins and ends with none.

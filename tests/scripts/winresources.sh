@@ -4,9 +4,9 @@
 # and the linker puts it into a GUI-subsystem PE file. Then icoutils read the
 # resources back: exactly one icon group IDI_ICON1 with six icons and one
 # version record, all US English, and the icon pictures and version fields as
-# the program ships them. The program's own main cannot be built here (no Qt
-# for mingw), so a trivial main stands in for it.
-# usage: winresources.sh SOURCE_DIR   (exit code 77: tools missing, skipped)
+# the program ships them. Given the real cross-built Sealume.scr, that file is
+# read; otherwise a trivial main stands in for the program.
+# usage: winresources.sh SOURCE_DIR [Sealume.scr]   (exit code 77: tools missing, skipped)
 set -euo pipefail
 mingw=x86_64-w64-mingw32
 
@@ -38,10 +38,15 @@ set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_CXX_COMPILER $mingw-g++)
 set(CMAKE_RC_COMPILER $mingw-windres)
 EOF
-cmake -S project -B build -DCMAKE_TOOLCHAIN_FILE="$work/project/mingw.cmake" >cmake.log 2>&1 \
-    && cmake --build build >>cmake.log 2>&1 \
-    || { cat cmake.log; fail "the Windows cross build with app/windows.cmake fails"; }
-cp build/Sealume.scr sealume.exe
+if [ -n "${2:-}" ]; then
+    [ -f "$2" ] || fail "no $2"
+    cp "$2" sealume.exe
+else
+    cmake -S project -B build -DCMAKE_TOOLCHAIN_FILE="$work/project/mingw.cmake" >cmake.log 2>&1 \
+        && cmake --build build >>cmake.log 2>&1 \
+        || { cat cmake.log; fail "the Windows cross build with app/windows.cmake fails"; }
+    cp build/Sealume.scr sealume.exe
+fi
 subsystem=$($mingw-objdump -p sealume.exe | sed -n 's/^Subsystem[[:space:]]*//p')
 [[ $subsystem == *"(Windows GUI)" ]] || fail "subsystem $subsystem, want Windows GUI (no console)"
 

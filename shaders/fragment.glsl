@@ -6,7 +6,8 @@ precision mediump float;
 // An endless sea seen steeply from above, reflecting sky and sun. Every
 // pixel is a pure function of gl_FragCoord and the uniforms.
 
-// The octave tables below are made from these three (tools/wavetable.cpp):
+// The octave tables below are made from these three, and the normal's also
+// from NORMAL_EPSILON and HORIZONTAL_SCALE (tools/wavetable.cpp):
 #define DRAG_MULT 0.048            // drift of the wave sample point per octave
 #define ITERATIONS_RAYMARCH 13     // cheap wave field used to find the surface
 #define ITERATIONS_NORMAL 48       // detailed wave field used for the normal

@@ -13,6 +13,10 @@
 //   drift vector      normalize(sin iter, cos iter) * weight * DRAG_MULT
 //   weight            weight
 // and the function divides by ws, the sum of the weights of all octaves used.
+// Two functions take them: wavesRaymarch, the march's field, and
+// heightSteps, which takes the normal's finite differences of the detailed
+// field in one pass (printNormalFunction below), with each octave's sin and
+// cos polynomials for the shift of the neighbours' phases.
 //
 // The time term of octave k, its time factor (render/octaves.h) times the
 // time, reduced modulo 2 pi, is worked out in double precision by WaterPass
@@ -107,7 +111,6 @@ void printFunction(const char *name, int octaves)
     std::printf("    return w / %s;\n}\n", literal(weightSum).c_str());
 }
 
-
 // The normal's finite differences. Rather than evaluate the detailed field
 // three times, at the point and one step along -x and along +z, the function
 // follows the point and carries the two neighbours as their offsets from it:
@@ -122,7 +125,8 @@ void printFunction(const char *name, int octaves)
 //
 // Each polynomial is cut where its first dropped term, at twice the octave's
 // undrifted shift (frequency times the step), falls below a float's relative
-// step; the drift can stretch the offsets, hence the margin.
+// step; the drift can stretch the offsets, hence the margin. The function
+// returns the weighted mean of the differences, (Hx - H, Hz - H) / depth.
 
 const float normalStep = 0.001f * 0.1f;  // NORMAL_EPSILON in wave units (HORIZONTAL_SCALE)
 const double shiftMargin = 2.0;
@@ -134,8 +138,10 @@ double factorial(int n) { return n <= 1 ? 1.0 : n * factorial(n - 1); }
 std::string horner(const std::string &x, const std::vector<double> &coefficients)
 {
     std::string text = literal(float(coefficients.back()));
-    for (std::size_t i = coefficients.size() - 1; i-- > 0;)
-        text = literal(float(coefficients[i])) + " + " + x + " * " + (text.find(' ') == std::string::npos ? text : "(" + text + ")");
+    for (std::size_t i = coefficients.size() - 1; i-- > 0;) {
+        const bool single = text.find(' ') == std::string::npos;
+        text = literal(float(coefficients[i])) + " + " + x + " * " + (single ? text : "(" + text + ")");
+    }
     return text;
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Prints Sealume's performance figures in one run, each on its own Xvfb:
-# the product fragment stage against the reference one, the view against a
+# the product fragment stage against the reference one, how true both
+# stages' pictures are to the double-precision model, the view against a
 # bare draw, click-to-exit latency of full-screen mode, input against slow
 # frames at 1280x720, and the cost of more screens.
 # usage: tools/bench.sh [BUILD-DIR]   (default: build)
@@ -17,6 +18,13 @@ for size in 640x360 1280x720; do
     "$build/tools/sealume-render" --size "$size" --time 3 --frames 15 \
         --compare-fragment "$root/tests/reference/fragment.glsl"
 done
+
+echo "== the picture: pixels within 2/255 of the double model, product and reference stage"
+echo "   (the rule: product at least 99.5% and no more than 0.1 points below the reference;"
+echo "   the product's agreement with the reference within 1/255 is a report only)"
+"$build/tests/tst_shaderequivalence" trueToTheModel 2>&1 \
+    | sed -n -e 's/^QINFO *: tst_ShaderEquivalence::trueToTheModel([^)]*) /  /p' -e '/^FAIL/p' \
+    || echo "  the product stage breaks the rule"
 
 echo "== the view against a bare draw through the same steps"
 "$build/tools/sealume-viewbench" --size 640x360 --seconds 5 --rounds 2

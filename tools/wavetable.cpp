@@ -13,6 +13,10 @@
 //   drift vector      normalize(sin iter, cos iter) * weight * DRAG_MULT
 //   weight            weight
 // and the function divides by ws, the sum of the weights of all octaves used.
+// Two functions take them: wavesRaymarch, the march's field, and
+// heightSteps, which takes the normal's finite differences of the detailed
+// field in one pass (printNormalFunction below), with each octave's sin and
+// cos polynomials for the shift of the neighbours' phases.
 //
 // The time term of octave k, its time factor (render/octaves.h) times the
 // time, reduced modulo 2 pi, is worked out in double precision by WaterPass
@@ -42,6 +46,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -106,16 +111,110 @@ void printFunction(const char *name, int octaves)
     std::printf("    return w / %s;\n}\n", literal(weightSum).c_str());
 }
 
+// The normal's finite differences. Rather than evaluate the detailed field
+// three times, at the point and one step along -x and along +z, the function
+// follows the point and carries the two neighbours as their offsets from it:
+// in every octave the neighbours' phases differ from the point's by a small
+// shift a (below 0.001 radians in the first octaves, about 1.4 in the last),
+// so their sine and cosine follow from the point's by the addition theorems,
+// with sin a and cos a - 1 as Taylor polynomials in a. It sums the
+// differences of the waves, not the waves, and drifts the offsets by the
+// differences of the drifts: the small differences are never taken of large
+// heights or positions in single precision, as three whole evaluations take
+// them.
+//
+// Each polynomial is cut where its first dropped term, at twice the octave's
+// undrifted shift (frequency times the step), falls below a float's relative
+// step; the drift can stretch the offsets, hence the margin. The function
+// returns the weighted mean of the differences, (Hx - H, Hz - H) / depth.
+
+const float normalStep = 0.001f * 0.1f;  // NORMAL_EPSILON in wave units (HORIZONTAL_SCALE)
+const double shiftMargin = 2.0;
+const double relativeStep = 1.0 / (1 << 24);
+
+double factorial(int n) { return n <= 1 ? 1.0 : n * factorial(n - 1); }
+
+// Horner form c0 + x (c1 + x (c2 + ...)) of the coefficients.
+std::string horner(const std::string &x, const std::vector<double> &coefficients)
+{
+    std::string text = literal(float(coefficients.back()));
+    for (std::size_t i = coefficients.size() - 1; i-- > 0;) {
+        const bool single = text.find(' ') == std::string::npos;
+        text = literal(float(coefficients[i])) + " + " + x + " * " + (single ? text : "(" + text + ")");
+    }
+    return text;
+}
+
+// sin a = a (1 - a2/3! + a2^2/5! - ...), a2 = a * a, through the term of
+// a^(2n + 1): the first dropped term, relative to a, is a^(2n + 2) / (2n + 3)!.
+std::string sinPolynomial(double largest)
+{
+    std::vector<double> coefficients = { 1.0 };
+    for (int n = 0; std::pow(largest, 2.0 * (n + 1)) / factorial(2 * n + 3) >= relativeStep; ++n)
+        coefficients.push_back((n % 2 ? 1.0 : -1.0) / factorial(2 * n + 3));
+    return coefficients.size() == 1 ? "a" : "a * (" + horner("a2", coefficients) + ")";
+}
+
+// cos a - 1 = a2 (-1/2! + a2/4! - ...) through the term of a^(2n): the first
+// dropped term, relative to a, is a^(2n + 1) / (2n + 2)!.
+std::string cosPolynomial(double largest)
+{
+    std::vector<double> coefficients = { -0.5 };
+    for (int n = 1; std::pow(largest, 2.0 * n + 1) / factorial(2 * n + 2) >= relativeStep; ++n)
+        coefficients.push_back((n % 2 ? 1.0 : -1.0) / factorial(2 * n + 2));
+    return coefficients.size() == 1 ? "a2 * -0.5" : "a2 * (" + horner("a2", coefficients) + ")";
+}
+
+void printNormalFunction(const char *name, int octaves)
+{
+    float weightSum = 0.0f;
+    {
+        float weight = 1.0f;
+        for (int k = 0; k < octaves; ++k) {
+            weightSum += weight;
+            weight *= 1.0f - 0.2f;
+        }
+    }
+
+    std::printf("vec2 %s(vec2 p)\n{\n", name);
+    std::printf("    vec2 dX = vec2(-%s, 0.0);\n    vec2 dY = vec2(0.0, %s);\n", literal(normalStep).c_str(),
+                literal(normalStep).c_str());
+    std::printf("    vec2 wd = vec2(0.0);\n    float x;\n    float s;\n    float c;\n    float wave;\n"
+                "    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 dw;\n");
+    float iter = 0.0f;
+    float phase = 6.0f;
+    float weight = 1.0f;
+    for (int k = 0; k < octaves; ++k) {
+        const float s = std::sin(iter);
+        const float c = std::cos(iter);
+        const float inverseLength = 1.0f / std::sqrt(s * s + c * c);
+        const float drift = weight * dragMult;
+        const double largest = shiftMargin * double(phase) * double(normalStep);
+        const bool last = k + 1 == octaves;
+        std::string arguments = vec2(s, c) + ", " + literal(phase) + ", " + timeTerm(k);
+        if (!last)
+            arguments += ", " + vec2(s * inverseLength * drift, c * inverseLength * drift);
+        arguments += ", " + literal(weight) + ", " + sinPolynomial(largest) + ", " + cosPolynomial(largest);
+        const char *macro = last ? "LAST_SHIFTED_OCTAVE" : "SHIFTED_OCTAVE";
+        std::printf("    %s(%s)\n", macro, arguments.c_str());
+        iter += 12.0f;
+        weight *= 1.0f - 0.2f;
+        phase *= 1.18f;
+    }
+    std::printf("    return wd / %s;\n}\n", literal(weightSum).c_str());
+}
+
 } // namespace
 
 int main()
 {
     std::printf("// Octave tables: the output of tools/wavetable.cpp (sealume-wavetable); remake, do not edit.\n");
     std::printf("// OCTAVE(direction, frequency, time term, drift vector, weight); the last octave's drift is never used.\n");
+    std::printf("// SHIFTED_OCTAVE(direction, frequency, time term, drift vector, weight, sin a, cos a - 1).\n");
     std::printf("uniform vec4 %s[%d];\n\n", Octaves::timeTermsUniform, Octaves::timeTermVectors);
     printFunction("wavesRaymarch", Octaves::raymarchCount);
     std::printf("\n");
-    printFunction("wavesNormal", Octaves::normalCount);
+    printNormalFunction("heightSteps", Octaves::normalCount);
     std::printf("// End of octave tables.\n");
     return 0;
 }

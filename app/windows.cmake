@@ -9,16 +9,18 @@ if(MSVC)
     target_link_options(Sealume PRIVATE /MANIFEST:NO)
 endif()
 
-# Against a static Qt the program is one self-contained file: the platform
-# plugin and the style are linked in and imported, and so is mingw's runtime
-# (libstdc++, libgcc, winpthread), leaving only Windows' own DLLs to import.
+# Against a static Qt the program is one self-contained file: Qt's CMake
+# package files link the platform plugin and the style into every target
+# that uses QtGui and QtWidgets and import them there; only the executable
+# needs them. mingw's runtime (libstdc++, libgcc, winpthread) goes in as
+# well, leaving only Windows' own DLLs to import.
 if(TARGET Qt5::Core)
     get_target_property(sealume_qt_type Qt5::Core TYPE)
     if(sealume_qt_type STREQUAL "STATIC_LIBRARY")
-        target_sources(Sealume PRIVATE ${CMAKE_CURRENT_LIST_DIR}/staticplugins_win.cpp)
+        set_target_properties(sealume PROPERTIES QT_NO_PLUGINS "Qt5::QWindowsIntegrationPlugin;Qt5::QWindowsVistaStylePlugin")
         target_link_libraries(Sealume PRIVATE Qt5::QWindowsIntegrationPlugin Qt5::QWindowsVistaStylePlugin)
         if(MINGW)
-            target_link_options(Sealume PRIVATE -static -static-libgcc -static-libstdc++)
+            target_link_options(Sealume PRIVATE -static -static-libgcc -static-libstdc++ $<$<CONFIG:Release>:-s>)
         endif()
     endif()
 endif()

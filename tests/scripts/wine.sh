@@ -77,20 +77,20 @@ expect_exit_zero() {
     echo "ok: $what ends the saver with exit code 0"
 }
 
-# sea_colours PNG: the number of distinct colours, and the mean red, green and
+# sea_stats PNG: the number of distinct colours, and the mean red, green and
 # blue (0..255), of a picture.
 sea_stats() {
     convert "$1" -format '%k %[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
 }
 
-# is_sea PNG WHAT: the picture is the sea: thousands of colours, mostly blue
-# and green with little red, as the Linux build draws it.
+# is_sea PNG WHAT [COLOURS]: the picture is the sea: many colours (1000 unless
+# given), mostly blue and green with little red, as the Linux build draws it.
 is_sea() {
     local stats colours red green blue
     stats=$(sea_stats "$1")
     read -r colours red green blue <<<"$stats"
     echo "$2: $colours colours, mean red $red, green $green, blue $blue"
-    [ "$colours" -ge 1000 ] || fail "$2 has only $colours colours: no sea"
+    [ "$colours" -ge "${3:-1000}" ] || fail "$2 has only $colours colours: no sea"
     [ "$blue" -gt "$red" ] && [ "$green" -gt "$red" ] || fail "$2 is not the blue-green sea"
 }
 
@@ -182,7 +182,23 @@ settings)
         start_scr $arguments
         id=$(wait_for_window Settings "$(scaled 30)") || fail "no window titled Settings"
         grab_when_drawn "$id" "$XLIB_TMP/settings.png"
-        is_sea "$XLIB_TMP/settings.png" "the settings dialog"
+        # The middle of the dialog is its water view, and the view moves.
+        convert "$XLIB_TMP/settings.png" -gravity center -crop 50%x30%+0+0 +repage "$XLIB_TMP/view.png"
+        is_sea "$XLIB_TMP/view.png" "the settings dialog's view" 200
+        moved=""
+        for _ in $(seq 1 "$(scaled 20)"); do
+            sleep 0.25
+            import -window "$id" "$XLIB_TMP/later.png"
+            convert "$XLIB_TMP/later.png" -gravity center -crop 50%x30%+0+0 +repage "$XLIB_TMP/view-later.png"
+            changed=$(compare -metric AE "$XLIB_TMP/view.png" "$XLIB_TMP/view-later.png" null: 2>&1 || true)
+            [[ $changed =~ ^[0-9]+$ ]] || fail "cannot compare two grabs of the dialog: $changed"
+            if [ "$changed" -gt 0 ]; then
+                moved=yes
+                break
+            fi
+        done
+        [ -n "$moved" ] || fail "the settings dialog's view does not move"
+        echo "ok: the view moves"
         [ -n "${SEALUME_WINE_SCREENSHOT:-}" ] && cp "$XLIB_TMP/settings.png" "${SEALUME_WINE_SCREENSHOT%.png}-settings.png"
         if [ -z "$arguments" ]; then
             # About... sits at the right end of the button row.

@@ -164,9 +164,48 @@ fullscreen)
     ;;
 
 preview)
+    echo "== what Wine shows of OpenGL windows"
+    # The probe draws a green top-level and a red child OpenGL window of
+    # 200x150 each; a grab of the screen shows which of them Wine shows.
+    wine "$host" glprobe "$(scaled 3)" >"$XLIB_TMP/probe.log" 2>&1 &
+    probe=$!
+    track "$probe"
+    for _ in $(seq 1 "$(scaled 300)"); do
+        grep -q drawn "$XLIB_TMP/probe.log" && break
+        sleep 0.1
+    done
+    grep -q drawn "$XLIB_TMP/probe.log" || fail "the OpenGL probe drew nothing: $(cat "$XLIB_TMP/probe.log")"
+    import -window root "$XLIB_TMP/probe.png"
+    count() { convert "$XLIB_TMP/probe.png" -fx "$1" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+    green=$(count 'g>0.9&&r<0.1&&b<0.1')
+    red=$(count 'r>0.9&&g<0.1&&b<0.1')
+    wait "$probe" || fail "the OpenGL probe failed: $(cat "$XLIB_TMP/probe.log")"
+    echo "top-level OpenGL window: $green green pixels; child OpenGL window: $red red pixels (of 30000 each)"
+    [ "$green" -ge 29000 ] || fail "a top-level OpenGL window shows nothing in a grab here"
+    children_shown=""
+    if [ "$red" -ge 29000 ]; then
+        children_shown=yes
+    else
+        echo "note: Wine shows no pixels of an OpenGL child window, so the preview's picture cannot be seen here; its window, size and end are checked"
+    fi
+
     echo "== the test host's pane"
-    wine "$host" preview "$scr" 2>&1 | tee "$XLIB_TMP/host.log"
-    [ "${PIPESTATUS[0]}" = 0 ] || fail "the preview in the host's pane failed"
+    wine "$host" preview "$scr" >"$XLIB_TMP/host.log" 2>&1 &
+    preview=$!
+    track "$preview"
+    if [ -n "$children_shown" ]; then
+        for _ in $(seq 1 "$(scaled 300)"); do
+            grep -q "is visible" "$XLIB_TMP/host.log" && break
+            sleep 0.1
+        done
+        grab_when_drawn root "$XLIB_TMP/pane.png"
+        [ "$(convert "$XLIB_TMP/pane.png" -format '%k' info:)" -ge 1000 ] || fail "the preview pane shows no sea"
+        echo "ok: the preview pane shows the sea"
+    fi
+    status=0
+    wait "$preview" || status=$?
+    cat "$XLIB_TMP/host.log"
+    [ "$status" = 0 ] || fail "the preview in the host's pane failed"
 
     echo "== handles that name no usable window"
     for arguments in "/p" "/p 0" "/p destroyed" "/p -5"; do

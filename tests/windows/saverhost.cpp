@@ -6,11 +6,15 @@
 //   sealume-host preview SCR              pane of 200x150, then destroyed
 //   sealume-host badhandle SCR ARG...     ARG "destroyed" names a dead window
 //   sealume-host version SCR              prints the version record
+//   sealume-host glprobe SECONDS          a green top-level and a red child
+//                                         OpenGL window, for a screen grab
 //
 // Exit code 0 when every check holds; each failure is printed as "FAIL: ".
 // SEALUME_TEST_TIME_FACTOR stretches the time limits, as in the other tests.
 
 #include <windows.h>
+
+#include <GL/gl.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -349,15 +353,69 @@ int version(const std::wstring &scr)
     return failures ? 1 : 0;
 }
 
+// A window of its own class drawn by OpenGL in one colour.
+HWND glWindow(HWND parent, int x, int y, int width, int height, float red, float green)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.style = CS_OWNDC;
+    windowClass.lpfnWndProc = hostProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"SealumeTestGL";
+    RegisterClassW(&windowClass);
+    const DWORD style = parent ? WS_CHILD | WS_VISIBLE : WS_POPUP | WS_VISIBLE;
+    HWND window = CreateWindowExW(0, L"SealumeTestGL", L"GL probe", style, x, y, width, height,
+                                  parent, nullptr, windowClass.hInstance, nullptr);
+    HDC dc = GetDC(window);
+    PIXELFORMATDESCRIPTOR format = {};
+    format.nSize = sizeof format;
+    format.nVersion = 1;
+    format.dwFlags = PFD_DRAW_TO_WINDOW | PFD_SUPPORT_OPENGL | PFD_DOUBLEBUFFER;
+    format.iPixelType = PFD_TYPE_RGBA;
+    format.cColorBits = 24;
+    format.cAlphaBits = 8;
+    format.cDepthBits = 24;
+    if (!SetPixelFormat(dc, ChoosePixelFormat(dc, &format), &format)) {
+        fail("no pixel format for an OpenGL window");
+        return window;
+    }
+    HGLRC context = wglCreateContext(dc);
+    if (!context || !wglMakeCurrent(dc, context)) {
+        fail("no OpenGL context");
+        return window;
+    }
+    glClearColor(red, green, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    SwapBuffers(dc);
+    glFinish();
+    wglMakeCurrent(nullptr, nullptr);
+    return window;
+}
+
+// Shows what Wine does with OpenGL windows: a green top-level one and a red
+// one that is a child of the pane, as the saver's preview view is.
+int glProbe(DWORD seconds)
+{
+    HostWindows host;
+    glWindow(nullptr, 600, 400, 200, 150, 0.0f, 1.0f);
+    glWindow(host.pane, 0, 0, paneWidth, paneHeight, 1.0f, 0.0f);
+    pumpFor(500);
+    std::printf("drawn\n");
+    std::fflush(stdout);
+    pumpFor(seconds * 1000);
+    return failures ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: sealume-host preview|badhandle|version SCR [ARG...]\n");
+        std::fprintf(stderr, "usage: sealume-host preview|badhandle|version SCR [ARG...], or glprobe SECONDS\n");
         return 2;
     }
     const std::string command = argv[1];
+    if (command == "glprobe")
+        return glProbe(DWORD(std::atoi(argv[2])));
     const std::wstring scr = widen(argv[2]);
     if (command == "preview")
         return preview(scr);

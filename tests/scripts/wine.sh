@@ -138,11 +138,12 @@ fullscreen)
     echo "ok: S put the $size frame on the clipboard, through Wine's bridge to X"
 
     echo "== 11 moves are tolerated, the 12th ends it"
+    # One move at a time: Windows keeps only the latest of the moves that
+    # wait while a frame is drawn.
     for i in $(seq 1 11); do
-        xdotool mousemove $((100 + i * 23)) $((120 + i * 17))
-        sleep 0.3
+        xdotool mousemove --sync $((100 + i * 23)) $((120 + i * 17))
+        frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
     done
-    sleep 1
     kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
     echo "ok: still running after 11 moves"
     xdotool mousemove 700 600

@@ -4,7 +4,7 @@
 // from its millisecond clock.
 
 #include "render/waterpass.h"
-#include "watermodel.h"
+#include "modelframe.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -27,34 +26,6 @@ const double requiredShare = 0.995;
 
 // One tick of the view's 25 ms timer, in animation time.
 const double tick = 0.0125;
-
-int toByte(double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
-
-// The model's frame as the renderer writes it: top row first, pixel centres
-// at half-pixel window coordinates.
-QImage modelFrame(QSize size, double time)
-{
-    QImage image(size, QImage::Format_RGB32);
-    const int width = size.width(), height = size.height();
-    auto rows = [&](int first, int step) {
-        for (int row = first; row < height; row += step) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-            for (int x = 0; x < width; ++x) {
-                const WaterModel::Vec3 c =
-                    WaterModel::pixel({ x + 0.5, height - 1 - row + 0.5 }, width, height, time);
-                line[x] = qRgb(toByte(c.x), toByte(c.y), toByte(c.z));
-            }
-        }
-    };
-    const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i)
-        threads.emplace_back(rows, i, workers);
-    rows(0, workers);
-    for (std::thread &thread : threads)
-        thread.join();
-    return image;
-}
 
 // The frame of sealume-render, given the time as text, as a user would.
 QImage renderedFrame(QSize size, const QString &time)
@@ -149,7 +120,7 @@ void tst_LongRun::framesAgree()
 
     const QImage rendered = renderedFrame(size, time);
     QCOMPARE(rendered.size(), size);
-    const QImage model = modelFrame(size, time.toDouble());
+    const QImage model = ModelFrames::frame(size, time.toDouble());
     const double share = shareWithin(rendered, model);
     qInfo("%s: %.3f%% of pixels within %d/255 of the model", QTest::currentDataTag(), share * 100.0,
           channelTolerance);
@@ -178,8 +149,8 @@ void tst_LongRun::movesSmoothly()
     const QImage second = renderedFrame(size, later);
     QCOMPARE(first.size(), size);
     QCOMPARE(second.size(), size);
-    const QImage modelFirst = modelFrame(size, time.toDouble());
-    const QImage modelSecond = modelFrame(size, later.toDouble());
+    const QImage modelFirst = ModelFrames::frame(size, time.toDouble());
+    const QImage modelSecond = ModelFrames::frame(size, later.toDouble());
 
     const double moved = meanDifference(first, second);
     const double modelMoved = meanDifference(modelFirst, modelSecond);

@@ -3,7 +3,7 @@
 // shader, and the shader resources as the executable carries them.
 
 #include "render/qtwater.h"
-#include "watermodel.h"
+#include "modelframe.h"
 
 #include <QApplication>
 #include <QDir>
@@ -18,7 +18,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <thread>
 #include <vector>
 
 using WaterModel::Vec2;
@@ -44,8 +43,6 @@ const double requiredShare = 0.998;
 const int glintLevel = 100;
 const double glintCountTolerance = 0.03;
 
-int toByte(double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
-
 // The model's frame as the renderer writes it: the top row of the image is
 // the top of the view, and pixel centres sit at half-pixel window coordinates.
 struct ModelFrame
@@ -62,26 +59,17 @@ ModelFrame modelFrame(int width, int height, double time)
     ModelFrame frame;
     frame.image = QImage(width, height, QImage::Format_RGB32);
     frame.sky.assign(std::size_t(width) * std::size_t(height), 0);
-    auto rows = [&](int first, int step) {
-        for (int row = first; row < height; row += step) {
-            auto *line = reinterpret_cast<QRgb *>(frame.image.scanLine(row));
-            const double y = height - 1 - row + 0.5;
-            for (int x = 0; x < width; ++x) {
-                const Vec2 uv = { (x + 0.5) / width, y / height };
-                const Vec3 ray = WaterModel::getRay(uv, width, height);
-                frame.sky[std::size_t(row) * std::size_t(width) + std::size_t(x)] = WaterModel::seesSky(ray);
-                const Vec3 c = WaterModel::pixel(Vec2 { x + 0.5, y }, width, height, time);
-                line[x] = qRgb(toByte(c.x), toByte(c.y), toByte(c.z));
-            }
+    ModelFrames::forEachRow(height, [&](int row) {
+        auto *line = reinterpret_cast<QRgb *>(frame.image.scanLine(row));
+        const double y = ModelFrames::windowY(row, height);
+        for (int x = 0; x < width; ++x) {
+            const Vec2 uv = { (x + 0.5) / width, y / height };
+            const Vec3 ray = WaterModel::getRay(uv, width, height);
+            frame.sky[std::size_t(row) * std::size_t(width) + std::size_t(x)] = WaterModel::seesSky(ray);
+            const Vec3 c = WaterModel::pixel(Vec2 { x + 0.5, y }, width, height, time);
+            line[x] = qRgb(ModelFrames::toByte(c.x), ModelFrames::toByte(c.y), ModelFrames::toByte(c.z));
         }
-    };
-    const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i)
-        threads.emplace_back(rows, i, workers);
-    rows(0, workers);
-    for (std::thread &thread : threads)
-        thread.join();
+    });
     frame.milliseconds = clock.elapsed();
     return frame;
 }

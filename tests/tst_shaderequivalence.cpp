@@ -16,7 +16,7 @@
 
 #include "render/qvgeometryrectangle.h"
 #include "render/waterpass.h"
-#include "watermodel.h"
+#include "modelframe.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <set>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -47,34 +46,6 @@ const int modelTolerance = 2;
 const double requiredShare = 0.995;
 // ...and on no less than the straightforward stage's share, less this.
 const double allowedShortfall = 0.001;
-
-int toByte(double c) { return int(std::lround(std::clamp(c, 0.0, 1.0) * 255.0)); }
-
-// The model's frame as the framebuffer reads back: top row first, pixel
-// centres at half-pixel window coordinates.
-QImage modelFrame(QSize size, double time)
-{
-    QImage image(size, QImage::Format_RGB32);
-    const int width = size.width(), height = size.height();
-    auto rows = [&](int first, int step) {
-        for (int row = first; row < height; row += step) {
-            auto *line = reinterpret_cast<QRgb *>(image.scanLine(row));
-            for (int x = 0; x < width; ++x) {
-                const WaterModel::Vec3 c =
-                    WaterModel::pixel({ x + 0.5, height - 1 - row + 0.5 }, width, height, time);
-                line[x] = qRgb(toByte(c.x), toByte(c.y), toByte(c.z));
-            }
-        }
-    };
-    const int workers = int(std::max(1u, std::thread::hardware_concurrency()));
-    std::vector<std::thread> threads;
-    for (int i = 1; i < workers; ++i)
-        threads.emplace_back(rows, i, workers);
-    rows(0, workers);
-    for (std::thread &thread : threads)
-        thread.join();
-    return image;
-}
 
 struct Agreement
 {
@@ -246,7 +217,7 @@ void tst_ShaderEquivalence::trueToTheModel()
             colours.insert(a.pixel(x, y));
     QVERIFY2(colours.size() > 50, "the product frame is nearly uniform");
 
-    const QImage model = modelFrame(size, time);
+    const QImage model = ModelFrames::frame(size, time);
     const Agreement productToModel = compare(a, model, modelTolerance);
     const Agreement referenceToModel = compare(b, model, modelTolerance);
     const Agreement productToReference = compare(a, b, 1);
@@ -293,7 +264,7 @@ void tst_ShaderEquivalence::faultsShow()
         faultyTime += WaterPass::timeFromMilliseconds(4);
     }
 
-    const QImage model = modelFrame(c.size, c.time);
+    const QImage model = ModelFrames::frame(c.size, c.time);
     const Agreement faultToModel = compare(render(faulty, c.size, faultyTime), model, modelTolerance);
     const Agreement referenceToModel = compare(render(reference, c.size, c.time), model, modelTolerance);
     qInfo("%s: within %d/255 of the model: faulty product %.3f%%, reference %.3f%%", QTest::currentDataTag(),

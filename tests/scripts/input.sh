@@ -120,6 +120,9 @@ for run in 1 2 3; do
     mover=$!
     track "$mover"
     await_exit $((limit + 3000))
+    # The moves come from an xdotool under the background shell: stop it
+    # too, or its remaining moves would end the next run's saver.
+    pkill -P "$mover" 2>/dev/null || true
     kill "$mover" 2>/dev/null || true
     wait "$mover" 2>/dev/null || true
     after=$(swaps_after "$start")

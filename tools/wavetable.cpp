@@ -77,36 +77,53 @@ std::string timeTerm(int k)
     return std::string(Octaves::timeTermsUniform) + "[" + std::to_string(k / 4) + "]." + "xyzw"[k % 4];
 }
 
-void printFunction(const char *name, int octaves)
+// One octave's constants, as the straightforward loop has them when it
+// reaches that octave.
+struct Octave
 {
-    float weightSum = 0.0f;
-    {
-        float weight = 1.0f;
-        for (int k = 0; k < octaves; ++k) {
-            weightSum += weight;
-            weight *= 1.0f - 0.2f;
-        }
-    }
+    float sine;       // sin iter
+    float cosine;     // cos iter
+    float frequency;  // phase
+    float weight;
+    std::string drift;  // the drift vector's literal
+};
 
-    std::printf("float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    float wave;\n", name);
+// The octaves of a field of `count` octaves, and the sum of their weights.
+std::vector<Octave> octaves(int count, float *weightSum)
+{
+    std::vector<Octave> result;
+    *weightSum = 0.0f;
     float iter = 0.0f;
     float phase = 6.0f;
     float weight = 1.0f;
-    for (int k = 0; k < octaves; ++k) {
+    for (int k = 0; k < count; ++k) {
         const float s = std::sin(iter);
         const float c = std::cos(iter);
         const float inverseLength = 1.0f / std::sqrt(s * s + c * c);
         const float drift = weight * dragMult;
-        const std::string direction = vec2(s, c) + ", " + literal(phase);
-        const std::string mean = literal(weight);
-        if (k + 1 < octaves)
-            std::printf("    OCTAVE(%s, %s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(),
-                        vec2(s * inverseLength * drift, c * inverseLength * drift).c_str(), mean.c_str());
-        else
-            std::printf("    LAST_OCTAVE(%s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(), mean.c_str());
+        result.push_back({ s, c, phase, weight, vec2(s * inverseLength * drift, c * inverseLength * drift) });
+        *weightSum += weight;
         iter += 12.0f;
         weight *= 1.0f - 0.2f;
         phase *= 1.18f;
+    }
+    return result;
+}
+
+void printFunction(const char *name, int count)
+{
+    float weightSum;
+    const std::vector<Octave> table = octaves(count, &weightSum);
+    std::printf("float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    float wave;\n", name);
+    for (int k = 0; k < count; ++k) {
+        const Octave &o = table[std::size_t(k)];
+        const std::string direction = vec2(o.sine, o.cosine) + ", " + literal(o.frequency);
+        const std::string mean = literal(o.weight);
+        if (k + 1 < count)
+            std::printf("    OCTAVE(%s, %s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(), o.drift.c_str(),
+                        mean.c_str());
+        else
+            std::printf("    LAST_OCTAVE(%s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(), mean.c_str());
     }
     std::printf("    return w / %s;\n}\n", literal(weightSum).c_str());
 }
@@ -165,41 +182,25 @@ std::string cosPolynomial(double largest)
     return coefficients.size() == 1 ? "a2 * -0.5" : "a2 * (" + horner("a2", coefficients) + ")";
 }
 
-void printNormalFunction(const char *name, int octaves)
+void printNormalFunction(const char *name, int count)
 {
-    float weightSum = 0.0f;
-    {
-        float weight = 1.0f;
-        for (int k = 0; k < octaves; ++k) {
-            weightSum += weight;
-            weight *= 1.0f - 0.2f;
-        }
-    }
-
+    float weightSum;
+    const std::vector<Octave> table = octaves(count, &weightSum);
     std::printf("vec2 %s(vec2 p)\n{\n", name);
     std::printf("    vec2 dX = vec2(-%s, 0.0);\n    vec2 dY = vec2(0.0, %s);\n", literal(normalStep).c_str(),
                 literal(normalStep).c_str());
     std::printf("    vec2 wd = vec2(0.0);\n    float x;\n    float s;\n    float c;\n    float wave;\n"
                 "    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 dw;\n");
-    float iter = 0.0f;
-    float phase = 6.0f;
-    float weight = 1.0f;
-    for (int k = 0; k < octaves; ++k) {
-        const float s = std::sin(iter);
-        const float c = std::cos(iter);
-        const float inverseLength = 1.0f / std::sqrt(s * s + c * c);
-        const float drift = weight * dragMult;
-        const double largest = shiftMargin * double(phase) * double(normalStep);
-        const bool last = k + 1 == octaves;
-        std::string arguments = vec2(s, c) + ", " + literal(phase) + ", " + timeTerm(k);
+    for (int k = 0; k < count; ++k) {
+        const Octave &o = table[std::size_t(k)];
+        const double largest = shiftMargin * double(o.frequency) * double(normalStep);
+        const bool last = k + 1 == count;
+        std::string arguments = vec2(o.sine, o.cosine) + ", " + literal(o.frequency) + ", " + timeTerm(k);
         if (!last)
-            arguments += ", " + vec2(s * inverseLength * drift, c * inverseLength * drift);
-        arguments += ", " + literal(weight) + ", " + sinPolynomial(largest) + ", " + cosPolynomial(largest);
+            arguments += ", " + o.drift;
+        arguments += ", " + literal(o.weight) + ", " + sinPolynomial(largest) + ", " + cosPolynomial(largest);
         const char *macro = last ? "LAST_SHIFTED_OCTAVE" : "SHIFTED_OCTAVE";
         std::printf("    %s(%s)\n", macro, arguments.c_str());
-        iter += 12.0f;
-        weight *= 1.0f - 0.2f;
-        phase *= 1.18f;
     }
     std::printf("    return wd / %s;\n}\n", literal(weightSum).c_str());
 }

@@ -25,13 +25,6 @@ start_saver() {
     frames_drawn "$window" 2 || fail "the full-screen window shows no moving picture"
 }
 
-expect_exit_zero() {
-    local what=$1
-    wait_for_exit "$saver" "$(scaled 5)" || fail "$what did not end the saver"
-    [ "$EXIT_CODE" = 0 ] || fail "$what ended the saver with exit code $EXIT_CODE"
-    echo "ok: $what ends the saver with exit code 0"
-}
-
 echo "== covers the screen"
 start_saver
 geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x","y" "w"x"h}')
@@ -39,15 +32,7 @@ geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute
 echo "ok: one window at $geometry"
 
 echo "== 11 moves are tolerated, the 12th ends it"
-# One move at a time: moves that wait in the queue together arrive as one.
-for i in $(seq 1 11); do
-    xdotool mousemove --sync $((20 + i * 7)) $((30 + i * 5))
-    frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
-done
-kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
-echo "ok: still running after 11 moves"
-xdotool mousemove 250 200
-expect_exit_zero "the 12th move"
+twelve_moves "$window" 20 30 7 5
 
 echo "== S copies the frame and the saver goes on"
 start_saver

@@ -70,13 +70,6 @@ wait_for_pid_window() {
     return 1
 }
 
-expect_exit_zero() {
-    local what=$1
-    wait_for_exit "$saver" "$(scaled 10)" || fail "$what did not end the saver"
-    [ "$EXIT_CODE" = 0 ] || fail "$what ended the saver with exit code $EXIT_CODE"
-    echo "ok: $what ends the saver with exit code 0"
-}
-
 # sea_stats PNG: the number of distinct colours, and the mean red, green and
 # blue (0..255), of a picture.
 sea_stats() {
@@ -138,30 +131,23 @@ fullscreen)
     echo "ok: S put the $size frame on the clipboard, through Wine's bridge to X"
 
     echo "== 11 moves are tolerated, the 12th ends it"
-    # One move at a time: Windows keeps only the latest of the moves that
-    # wait while a frame is drawn.
-    for i in $(seq 1 11); do
-        xdotool mousemove --sync $((100 + i * 23)) $((120 + i * 17))
-        frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
-    done
-    kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
-    echo "ok: still running after 11 moves"
-    xdotool mousemove 700 600
-    expect_exit_zero "the 12th move"
+    # Windows, too, keeps only the latest of the moves that wait while a
+    # frame is drawn.
+    twelve_moves "$window" 100 120 23 17 10
 
     echo "== a click ends it"
     start_scr /s
     wait_for_pid_window "$(scaled 30)" >/dev/null || fail "no window"
     sleep 1
     xdotool click 1
-    expect_exit_zero "a click"
+    expect_exit_zero "a click" 10
 
     echo "== a key ends it"
     start_scr /s
     wait_for_pid_window "$(scaled 30)" >/dev/null || fail "no window"
     sleep 1
     xdotool key a
-    expect_exit_zero "the A key"
+    expect_exit_zero "the A key" 10
     ;;
 
 preview)
@@ -255,7 +241,7 @@ settings)
             kill -0 "$saver" 2>/dev/null || fail "closing the About dialog ended the program"
         fi
         xdotool windowfocus --sync "$id" key Escape
-        expect_exit_zero "Escape in the settings dialog"
+        expect_exit_zero "Escape in the settings dialog" 10
     done
     ;;
 

@@ -162,3 +162,28 @@ withdrew() {
     done
     return 1
 }
+
+# expect_exit_zero WHAT [SECONDS]: the saver $saver ends within SECONDS
+# (default 5, stretched by scaled) with exit code 0, after WHAT.
+expect_exit_zero() {
+    local what=$1
+    wait_for_exit "$saver" "$(scaled "${2:-5}")" || fail "$what did not end the saver"
+    [ "$EXIT_CODE" = 0 ] || fail "$what ended the saver with exit code $EXIT_CODE"
+    echo "ok: $what ends the saver with exit code 0"
+}
+
+# twelve_moves WINDOW X Y STEP-X STEP-Y [SECONDS]: eleven pointer moves,
+# from (X, Y) on in steps, leave the full-screen saver $saver running; the
+# twelfth ends it with 0 within SECONDS (as expect_exit_zero). One move at a
+# time: moves that wait while a frame is drawn arrive as one.
+twelve_moves() {
+    local window=$1 x=$2 y=$3 dx=$4 dy=$5 i
+    for i in $(seq 1 11); do
+        xdotool mousemove --sync $((x + i * dx)) $((y + i * dy))
+        frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
+    done
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
+    echo "ok: still running after 11 moves"
+    xdotool mousemove $((x + 13 * dx)) $((y + 13 * dy))
+    expect_exit_zero "the 12th move" "${6:-5}"
+}

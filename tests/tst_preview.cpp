@@ -133,6 +133,21 @@ double hostBackgroundShare(const QImage &image)
     return double(count) / (image.width() * image.height());
 }
 
+// The preview's view is mapped as the host's child, covers the host, and
+// what the server shows of the host is drawn by it, not the host's
+// background; *shot is that picture. Fails the test otherwise.
+void expectEmbeddedPicture(WId preview, const ForeignHost &host, QImage *shot)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(serverView(preview).viewable, 5000);
+    const ServerView view = serverView(preview);
+    QCOMPARE(view.parent, host.id());
+    QCOMPARE(view.geometry, QRect(0, 0, hostWidth, hostHeight));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (*shot = QGuiApplication::primaryScreen()->grabWindow(host.id()).toImage(),
+         !shot->isNull() && hostBackgroundShare(*shot) < 0.01),
+        20000);
+}
+
 } // namespace
 
 class TestPreview : public QObject
@@ -225,16 +240,10 @@ void TestPreview::drawsInsideHost()
     ForeignHost host;
     QtPreview preview(QString::number(host.id()), nullptr);
     preview.show();
-    QTRY_VERIFY(serverView(preview.winId()).viewable);
-    const ServerView view = serverView(preview.winId());
-    QCOMPARE(view.parent, host.id());
-    QCOMPARE(view.geometry, QRect(0, 0, hostWidth, hostHeight));
-
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (shot = QGuiApplication::primaryScreen()->grabWindow(host.id()).toImage(),
-         !shot.isNull() && hostBackgroundShare(shot) < 0.01),
-        20000);
+    expectEmbeddedPicture(preview.winId(), host, &shot);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(shot.size(), QSize(hostWidth, hostHeight));
 
     // Sea and sky: blue outweighs red over the picture.
@@ -334,15 +343,10 @@ void TestPreview::hostComesLate()
     later.join();
     QVERIFY2(waited >= 900, qPrintable(QString("show() waited only %1 ms").arg(waited)));
 
-    QTRY_VERIFY_WITH_TIMEOUT(serverView(preview.winId()).viewable, 5000);
-    const ServerView view = serverView(preview.winId());
-    QCOMPARE(view.parent, host.id());
-    QCOMPARE(view.geometry, QRect(0, 0, hostWidth, hostHeight));
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT(
-        (shot = QGuiApplication::primaryScreen()->grabWindow(host.id()).toImage(),
-         !shot.isNull() && hostBackgroundShare(shot) < 0.01),
-        20000);
+    expectEmbeddedPicture(preview.winId(), host, &shot);
+    if (QTest::currentTestFailed())
+        return;
 
     // And it watches its host from then on.
     QVERIFY(quits([&] { host.destroy(); }, 5000));

@@ -99,6 +99,15 @@ await_exit() {
 
 ended() { [ "$EXITED" = 1 ] && echo "exit after" || echo "still running after"; }
 
+# frames_after T: sets AFTER, the frames that reached the screen after the
+# time T (ms), and TAIL_MS, from the first of them (or T) to the exit.
+frames_after() {
+    local finished
+    AFTER=$(swaps_after "$1")
+    finished=$(awk -v t="$1" '$1 > t { print; exit }' "$frames")
+    TAIL_MS=$((EXIT_AT - ${finished:-$1}))
+}
+
 # moves COUNT SPACING: COUNT pointer moves to distinct places, SPACING
 # seconds apart, in one xdotool run.
 moves() {
@@ -141,12 +150,10 @@ while read -r count spacing ends; do
     start=$(now_ms)
     if [ "$ends" = yes ]; then
         await_exit $((frame * 3 + 3000))
-        after=$(swaps_after "$start")
-        finished=$(awk -v t="$start" '$1 > t { print; exit }' "$frames")
-        tail_ms=$((EXIT_AT - ${finished:-$start}))
-        echo "$count moves $spacing s apart: $(ended) $ELAPSED ms from the last; $after frame(s) finished after it, exit $tail_ms ms after that (frame $frame ms)"
-        check '[ "$EXITED" = 1 ] && [ "$after" -le 1 ]' "$count moves $spacing s apart did not end the saver after the frame in progress"
-        check '[ "$tail_ms" -le "$(scaled 1500)" ]' "exit came $tail_ms ms after the frame in progress"
+        frames_after "$start"
+        echo "$count moves $spacing s apart: $(ended) $ELAPSED ms from the last; $AFTER frame(s) finished after it, exit $TAIL_MS ms after that (frame $frame ms)"
+        check '[ "$EXITED" = 1 ] && [ "$AFTER" -le 1 ]' "$count moves $spacing s apart did not end the saver after the frame in progress"
+        check '[ "$TAIL_MS" -le "$(scaled 1500)" ]' "exit came $TAIL_MS ms after the frame in progress"
     else
         # Whatever was queued has been handled two frames later.
         wait_swaps $(($(swap_count) + 2))
@@ -175,12 +182,10 @@ for input in "key a" "key Escape" "key a" "click 1" "click 3" "click 1"; do
     await_exit $((frame * 3 + 3000))
     # The frame that was being drawn when the input came may finish; then
     # the process ends, with no second frame.
-    after=$(swaps_after "$sent")
-    finished=$(awk -v t="$sent" '$1 > t { print; exit }' "$frames")
-    tail_ms=$((EXIT_AT - ${finished:-$sent}))
-    echo "$input: $(ended) $ELAPSED ms; $after frame(s) finished after it, exit $tail_ms ms after that (frame $frame ms)"
-    check '[ "$EXITED" = 1 ] && [ "$after" -le 1 ]' "$input waited for $after frames"
-    check '[ "$tail_ms" -le "$(scaled 1500)" ]' "$input: exit came $tail_ms ms after the frame in progress"
+    frames_after "$sent"
+    echo "$input: $(ended) $ELAPSED ms; $AFTER frame(s) finished after it, exit $TAIL_MS ms after that (frame $frame ms)"
+    check '[ "$EXITED" = 1 ] && [ "$AFTER" -le 1 ]' "$input waited for $AFTER frames"
+    check '[ "$TAIL_MS" -le "$(scaled 1500)" ]' "$input: exit came $TAIL_MS ms after the frame in progress"
 done
 
 echo "PASS"

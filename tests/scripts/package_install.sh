@@ -82,20 +82,11 @@ done
     fail "the saver runs $(readlink "/proc/$saver/exe"), not /usr/bin/Sealume.scr"
 
 # The sea is blue-grey and uneven, where an empty screen is black.
-statistics() { convert "$1" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:; }
 drawn=""
-for _ in $(seq 1 "$(scaled 30)"); do
-    import -window root "$XLIB_TMP/screen.png"
-    read -r red blue spread <<<"$(statistics "$XLIB_TMP/screen.png")"
-    if awk -v r="$red" -v b="$blue" -v s="$spread" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }'; then
-        drawn=yes
-        break
-    fi
-    sleep 0.5
-done
+root_shows_sea "$XLIB_TMP/screen.png" "$(scaled 30)" && drawn=yes
 cp "$XLIB_TMP/screen.png" "$shot"
-[ -n "$drawn" ] || fail "the installed program draws no sea (mean red $red, mean blue $blue, spread $spread; see $shot)"
-echo "ok: /usr/bin/Sealume.scr /s draws the sea (mean red $red, mean blue $blue, spread $spread); screenshot $shot"
+[ -n "$drawn" ] || fail "the installed program draws no sea (mean red $RED, mean blue $BLUE, spread $SPREAD; see $shot)"
+echo "ok: /usr/bin/Sealume.scr /s draws the sea (mean red $RED, mean blue $BLUE, spread $SPREAD); screenshot $shot"
 
 xdotool key Escape
 wait_for_exit "$saver" "$(scaled 5)" || fail "Escape did not end the installed program"

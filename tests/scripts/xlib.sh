@@ -187,3 +187,18 @@ twelve_moves() {
     xdotool mousemove $((x + 13 * dx)) $((y + 13 * dy))
     expect_exit_zero "the 12th move" "${6:-5}"
 }
+
+# root_shows_sea PNG TRIES: grabs the screen into PNG every half second, up
+# to TRIES times, until it shows the sea: blue-grey and uneven, where an
+# empty screen or a bare window is black. Sets RED and BLUE (means, 0..1)
+# and SPREAD (standard deviation) of the last grab.
+root_shows_sea() {
+    local png=$1 tries=$2 i
+    for i in $(seq 1 "$tries"); do
+        import -window root "$png"
+        read -r RED BLUE SPREAD <<<"$(convert "$png" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:)"
+        awk -v r="$RED" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }' && return 0
+        sleep 0.5
+    done
+    return 1
+}

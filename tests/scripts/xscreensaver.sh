@@ -141,9 +141,6 @@ deactivate() {
 
 shot="$build/xscreensaver-activated.png"
 
-# Colour statistics of the screen: mean red, mean blue (0..1) and the spread.
-statistics() { convert "$1" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:; }
-
 activate
 # The view: the saver window's one child, at the saver window's full size,
 # which is the whole screen, and a window of Sealume's process.
@@ -165,22 +162,14 @@ echo "ok: Sealume's view $view is the ${screen} child of saver window $SAVER"
 # Draws: the sea is blue-grey and uneven, where the bare saver window is
 # black, and it moves.
 drawn=""
-for _ in $(seq 1 30); do
-    import -window root "$XLIB_TMP/first.png"
-    read -r red blue spread <<<"$(statistics "$XLIB_TMP/first.png")"
-    if awk -v r="$red" -v b="$blue" -v s="$spread" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }'; then
-        drawn=yes
-        break
-    fi
-    sleep 0.5
-done
+root_shows_sea "$XLIB_TMP/first.png" 30 && drawn=yes
 cp "$XLIB_TMP/first.png" "$shot"
-[ -n "$drawn" ] || fail "the saver window shows no sea (mean red $red, mean blue $blue, spread $spread; see $shot)"
+[ -n "$drawn" ] || fail "the saver window shows no sea (mean red $RED, mean blue $BLUE, spread $SPREAD; see $shot)"
 sleep 1
 import -window root "$XLIB_TMP/second.png"
 moved=$(compare -metric AE "$XLIB_TMP/first.png" "$XLIB_TMP/second.png" null: 2>&1 || true)
 [ "${moved%% *}" -gt 1000 ] 2>/dev/null || fail "the sea does not move: $moved pixels changed in a second"
-echo "ok: Sealume draws a moving sea (mean red $red, mean blue $blue, spread $spread; $moved pixels moved); screenshot $shot"
+echo "ok: Sealume draws a moving sea (mean red $RED, mean blue $BLUE, spread $SPREAD; $moved pixels moved); screenshot $shot"
 
 pid=$SEALUME
 root_mark

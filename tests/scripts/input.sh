@@ -8,13 +8,16 @@
 # - twelve moves end it, spaced closer or wider than a frame, once the frame
 #   in progress at the twelfth has finished; eleven never do;
 # - a key press or a click ends the process once the frame that was being
-#   drawn when it came has finished, in every one of several tries: it never
-#   waits for a second frame.
+#   drawn when it came has finished, in every one of several tries from the
+#   start of a frame to near its end: it never waits for a second frame.
 # "One frame" is the median time between this run's own frames, so the limits
 # follow the machine's load. Process exit itself (windows, OpenGL contexts,
 # the driver's threads) takes about 0.1 s on an idle machine and several
 # times that under load; it is allowed 1.5 s. With --measure it only prints
-# the figures.
+# the figures, the time from a key or click to the exit among them: keys and
+# clicks come from one xdotool that is already running, and the script waits
+# for the saver rather than polling, so that neither a starting process nor
+# a polling loop adds to what is measured.
 # usage: input.sh [--measure] PATH/TO/Sealume.scr PATH/TO/libsealume-framecount.so
 source "$(dirname "$0")/xlib.sh"
 
@@ -32,7 +35,12 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 
 start_xvfb -screen 0 1280x720x24
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+# The wall-clock time in ms, without starting a process: while a frame is
+# drawn the renderer keeps both cores busy, and a new process would wait.
+now_ms() {
+    local t=${EPOCHREALTIME/[.,]/}
+    echo $((t / 1000))
+}
 
 # The wall-clock times (ms) at which the running saver's frames reached the
 # screen, one a line.
@@ -75,25 +83,36 @@ start_saver() {
 
 # await_exit LIMIT-MS: waits until LIMIT-MS after $start at most, then sets
 # EXITED (0/1) and ELAPSED (ms since $start); stops a saver still running.
+# The shell waits for the saver itself, so EXIT_AT is the moment it ended;
+# a watchdog stops it at the limit.
 await_exit() {
-    local deadline=$((start + $1))
+    local deadline=$((start + $1)) left watchdog
     EXITED=0
-    while [ "$(now_ms)" -le "$deadline" ]; do
-        if ! kill -0 "$saver" 2>/dev/null; then
-            EXITED=1
-            break
-        fi
-        sleep 0.005
-    done
-    EXIT_AT=$(now_ms)
-    ELAPSED=$((EXIT_AT - start))
-    if [ "$EXITED" = 1 ]; then
+    if kill -0 "$saver" 2>/dev/null; then
+        left=$((deadline - $(now_ms)))
+        [ "$left" -gt 0 ] || left=0
+        (
+            sleep "$(printf '%d.%03d' $((left / 1000)) $((left % 1000)))"
+            kill "$saver" 2>/dev/null || exit 0
+            sleep 5
+            kill -KILL "$saver" 2>/dev/null || true
+        ) &
+        watchdog=$!
         EXIT_CODE=0
         wait "$saver" || EXIT_CODE=$?
-        [ "$EXIT_CODE" = 0 ] || fail "the saver ended with exit code $EXIT_CODE"
+        EXIT_AT=$(now_ms)
+        kill "$watchdog" 2>/dev/null || true
+        wait "$watchdog" 2>/dev/null || true
+        [ "$EXIT_AT" -lt "$deadline" ] && EXITED=1
     else
-        kill "$saver" 2>/dev/null || true
-        wait "$saver" 2>/dev/null || true
+        EXIT_CODE=0
+        wait "$saver" || EXIT_CODE=$?
+        EXIT_AT=$(now_ms)
+        EXITED=1
+    fi
+    ELAPSED=$((EXIT_AT - start))
+    if [ "$EXITED" = 1 ] && [ "$EXIT_CODE" != 0 ]; then
+        fail "the saver ended with exit code $EXIT_CODE"
     fi
 }
 
@@ -170,22 +189,64 @@ done <<'EOF'
 EOF
 
 echo "== key and click latency, each at another point of a frame"
-for input in "key a" "key Escape" "key a" "click 1" "click 3" "click 1"; do
+# One xdotool, started once and fed a command a line: it sends each input the
+# moment the line is written, where a new xdotool would first have to start
+# up on cores that the renderer keeps busy. Real-time priority (as root) lets
+# it run at once, as a keyboard's events would.
+mkfifo "$XLIB_TMP/inject"
+injector=(xdotool -)
+chrt -f 1 true 2>/dev/null && injector=(chrt -f 1 xdotool -)
+"${injector[@]}" <"$XLIB_TMP/inject" >/dev/null 2>&1 &
+track $!
+exec 7>"$XLIB_TMP/inject"
+
+# nap SECONDS: sleeps without starting a process (reads from a pipe that
+# never has data).
+mkfifo "$XLIB_TMP/nap"
+exec 9<>"$XLIB_TMP/nap"
+nap() { read -r -t "$1" -u 9 _ || true; }
+
+# next_swap: returns right after the next frame has reached the screen.
+next_swap() {
+    local lines count
+    mapfile -t lines <"$frames"
+    count=${#lines[@]}
+    while mapfile -t lines <"$frames" && [ "${#lines[@]}" -le "$count" ]; do
+        kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
+        nap 0.002
+    done
+}
+
+worst_tail=0
+worst_over=-100000
+tries=0
+for input in "key a" "click 1" "key Escape" "click 3" "key a" "click 1" "key a" "click 1"; do
     start_saver
-    # Just after a frame has reached the screen, then some way into the next.
-    wait_swaps $(($(swap_count) + 1))
-    sleep "$(awk -v f="$frame" -v r="$RANDOM" 'BEGIN { printf "%.3f", f * (r % 90) / 100000 }')"
+    # From the very start of a frame (the input then waits for all of it)
+    # to seven eighths of the way in.
+    next_swap
+    into=$((frame * tries / 8))
+    nap "$(printf '%d.%03d' $((into / 1000)) $((into % 1000)))"
+    tries=$((tries + 1))
     start=$(now_ms)
-    # shellcheck disable=SC2086
-    xdotool $input
-    sent=$(now_ms)
+    echo "$input" >&7
     await_exit $((frame * 3 + 3000))
     # The frame that was being drawn when the input came may finish; then
     # the process ends, with no second frame.
-    frames_after "$sent"
-    echo "$input: $(ended) $ELAPSED ms; $AFTER frame(s) finished after it, exit $TAIL_MS ms after that (frame $frame ms)"
+    frames_after "$start"
+    before=$(awk -v t="$start" '$1 <= t { last = $1 } END { print last }' "$frames")
+    if [ "$AFTER" -ge 1 ]; then
+        in_progress=$((EXIT_AT - TAIL_MS - before))
+    else
+        in_progress=0
+    fi
+    over=$((ELAPSED - in_progress))
+    echo "$input: $(ended) $ELAPSED ms; $AFTER frame(s) finished after it (the one in progress took $in_progress ms), exit $TAIL_MS ms after that: one frame $(printf "%+d" "$over") ms"
     check '[ "$EXITED" = 1 ] && [ "$AFTER" -le 1 ]' "$input waited for $AFTER frames"
     check '[ "$TAIL_MS" -le "$(scaled 1500)" ]' "$input: exit came $TAIL_MS ms after the frame in progress"
+    if [ "$TAIL_MS" -gt "$worst_tail" ]; then worst_tail=$TAIL_MS; fi
+    if [ "$over" -gt "$worst_over" ]; then worst_over=$over; fi
 done
+echo "key or click to exit: at most one frame $(printf "%+d" "$worst_over") ms; exit at most $worst_tail ms after the frame in progress"
 
 echo "PASS"

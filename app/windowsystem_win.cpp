@@ -8,8 +8,9 @@ bool windowSystemReachable(int, char **)
 
 void deliverEveryPointerMotion()
 {
-    // Qt's Windows platform hands on every WM_MOUSEMOVE it is given and does
-    // not merge them itself. The system, though, keeps only the latest
-    // pointer position while the program is busy, so a slow frame still
-    // turns several moves into one message.
+    // Nothing to turn off here: the system itself keeps only the latest
+    // pointer position while the program is busy, so a slow frame turns
+    // several moves into one WM_MOUSEMOVE. The positions in between are in
+    // its record of recent ones (GetMouseMovePointsEx) on Windows itself,
+    // but not under Wine, which records only the positions it delivered.
 }

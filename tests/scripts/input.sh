@@ -42,20 +42,29 @@ now_ms() {
     echo $((t / 1000))
 }
 
+# seconds MS: MS milliseconds as seconds, for sleep and nap.
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+
+# nap SECONDS: sleeps without starting a process (reads from a pipe that
+# never has data).
+mkfifo "$XLIB_TMP/nap"
+exec 9<>"$XLIB_TMP/nap"
+nap() { read -r -t "$1" -u 9 _ || true; }
+
 # The wall-clock times (ms) at which the running saver's frames reached the
 # screen, one a line.
 frames=$XLIB_TMP/frames.log
 swap_count() { wc -l <"$frames"; }
-swaps_after() { awk -v t="$1" '$1 > t' "$frames" | wc -l; }
-# wait_swaps N: waits until N frames have reached the screen.
+# wait_swaps N: returns as soon as N frames have reached the screen. The
+# loop starts no process, so it notices a frame within a few ms even while
+# the renderer keeps the cores busy.
 wait_swaps() {
-    local i
-    for i in $(seq 1 "$(scaled 600)"); do
-        [ "$(swap_count)" -ge "$1" ] && return 0
+    local lines deadline=$((${EPOCHREALTIME/[.,]/} + $(scaled 60) * 1000000))
+    while mapfile -t lines <"$frames" && [ "${#lines[@]}" -lt "$1" ]; do
         kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
-        sleep 0.1
+        [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ] || fail "the saver drew fewer than $1 frames in $(scaled 60) s"
+        nap 0.002
     done
-    fail "the saver drew fewer than $1 frames in $(scaled 60) s"
 }
 
 # check CONDITION MESSAGE: fails with MESSAGE unless CONDITION holds; in
@@ -86,29 +95,26 @@ start_saver() {
 # The shell waits for the saver itself, so EXIT_AT is the moment it ended;
 # a watchdog stops it at the limit.
 await_exit() {
-    local deadline=$((start + $1)) left watchdog
-    EXITED=0
+    local deadline=$((start + $1)) left watchdog=""
+    EXITED=1
     if kill -0 "$saver" 2>/dev/null; then
         left=$((deadline - $(now_ms)))
         [ "$left" -gt 0 ] || left=0
         (
-            sleep "$(printf '%d.%03d' $((left / 1000)) $((left % 1000)))"
+            sleep "$(seconds "$left")"
             kill "$saver" 2>/dev/null || exit 0
             sleep 5
             kill -KILL "$saver" 2>/dev/null || true
         ) &
         watchdog=$!
-        EXIT_CODE=0
-        wait "$saver" || EXIT_CODE=$?
-        EXIT_AT=$(now_ms)
+    fi
+    EXIT_CODE=0
+    wait "$saver" || EXIT_CODE=$?
+    EXIT_AT=$(now_ms)
+    if [ -n "$watchdog" ]; then
         kill "$watchdog" 2>/dev/null || true
         wait "$watchdog" 2>/dev/null || true
-        [ "$EXIT_AT" -lt "$deadline" ] && EXITED=1
-    else
-        EXIT_CODE=0
-        wait "$saver" || EXIT_CODE=$?
-        EXIT_AT=$(now_ms)
-        EXITED=1
+        [ "$EXIT_AT" -lt "$deadline" ] || EXITED=0
     fi
     ELAPSED=$((EXIT_AT - start))
     if [ "$EXITED" = 1 ] && [ "$EXIT_CODE" != 0 ]; then
@@ -119,12 +125,15 @@ await_exit() {
 ended() { [ "$EXITED" = 1 ] && echo "exit after" || echo "still running after"; }
 
 # frames_after T: sets AFTER, the frames that reached the screen after the
-# time T (ms), and TAIL_MS, from the first of them (or T) to the exit.
+# time T (ms); FIRST_AFTER, the first of them, and LAST_BEFORE, the last
+# frame up to T (each T when there is none); and TAIL_MS, from FIRST_AFTER
+# to the exit.
 frames_after() {
-    local finished
-    AFTER=$(swaps_after "$1")
-    finished=$(awk -v t="$1" '$1 > t { print; exit }' "$frames")
-    TAIL_MS=$((EXIT_AT - ${finished:-$1}))
+    read -r AFTER FIRST_AFTER LAST_BEFORE < <(awk -v t="$1" '
+        $1 > t { if (!n++) first = $1 }
+        $1 <= t { last = $1 }
+        END { print n + 0, (n ? first : t), (last != "" ? last : t) }' "$frames")
+    TAIL_MS=$((EXIT_AT - FIRST_AFTER))
 }
 
 # moves COUNT SPACING: COUNT pointer moves to distinct places, SPACING
@@ -153,12 +162,12 @@ for run in 1 2 3; do
     pkill -P "$mover" 2>/dev/null || true
     kill "$mover" 2>/dev/null || true
     wait "$mover" 2>/dev/null || true
-    after=$(swaps_after "$start")
-    echo "continuous motion: $(ended) $ELAPSED ms, $after frame(s) finished meanwhile (frame $frame ms, limit $limit ms)"
+    frames_after "$start"
+    echo "continuous motion: $(ended) $ELAPSED ms, $AFTER frame(s) finished meanwhile (frame $frame ms, limit $limit ms)"
     check '[ "$EXITED" = 1 ] && [ "$ELAPSED" -le "$limit" ]' "continuous motion did not end the saver within $limit ms"
     # The frame in progress at the first move, and the one in progress when
     # the twelfth came.
-    check '[ "$after" -le 2 ]' "continuous motion let $after frames finish"
+    check '[ "$AFTER" -le 2 ]' "continuous motion let $AFTER frames finish"
 done
 
 echo "== spaced moves"
@@ -200,23 +209,6 @@ chrt -f 1 true 2>/dev/null && injector=(chrt -f 1 xdotool -)
 track $!
 exec 7>"$XLIB_TMP/inject"
 
-# nap SECONDS: sleeps without starting a process (reads from a pipe that
-# never has data).
-mkfifo "$XLIB_TMP/nap"
-exec 9<>"$XLIB_TMP/nap"
-nap() { read -r -t "$1" -u 9 _ || true; }
-
-# next_swap: returns right after the next frame has reached the screen.
-next_swap() {
-    local lines count
-    mapfile -t lines <"$frames"
-    count=${#lines[@]}
-    while mapfile -t lines <"$frames" && [ "${#lines[@]}" -le "$count" ]; do
-        kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
-        nap 0.002
-    done
-}
-
 worst_tail=0
 worst_over=-100000
 tries=0
@@ -224,9 +216,8 @@ for input in "key a" "click 1" "key Escape" "click 3" "key a" "click 1" "key a" 
     start_saver
     # From the very start of a frame (the input then waits for all of it)
     # to seven eighths of the way in.
-    next_swap
-    into=$((frame * tries / 8))
-    nap "$(printf '%d.%03d' $((into / 1000)) $((into % 1000)))"
+    wait_swaps $(($(swap_count) + 1))
+    nap "$(seconds $((frame * tries / 8)))"
     tries=$((tries + 1))
     start=$(now_ms)
     echo "$input" >&7
@@ -234,12 +225,10 @@ for input in "key a" "click 1" "key Escape" "click 3" "key a" "click 1" "key a" 
     # The frame that was being drawn when the input came may finish; then
     # the process ends, with no second frame.
     frames_after "$start"
-    before=$(awk -v t="$start" '$1 <= t { last = $1 } END { print last }' "$frames")
-    if [ "$AFTER" -ge 1 ]; then
-        in_progress=$((EXIT_AT - TAIL_MS - before))
-    else
-        in_progress=0
-    fi
+    # The frame in progress: from the last one before the input to the
+    # first after it; none when no frame finished.
+    in_progress=0
+    [ "$AFTER" = 0 ] || in_progress=$((FIRST_AFTER - LAST_BEFORE))
     over=$((ELAPSED - in_progress))
     echo "$input: $(ended) $ELAPSED ms; $AFTER frame(s) finished after it (the one in progress took $in_progress ms), exit $TAIL_MS ms after that: one frame $(printf "%+d" "$over") ms"
     check '[ "$EXITED" = 1 ] && [ "$AFTER" -le 1 ]' "$input waited for $AFTER frames"

@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 
 build=${SEALUME_BUILD_DIR:-build}
 screenshot=${SEALUME_SCREENSHOT:-sealume-screenshot.png}
-tools/install-deps.sh run
+scripts/install-deps.sh run
 # A build directory that exists keeps the build type it was made with.
 if [ -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" >/dev/null

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-tools/install-deps.sh test
+scripts/install-deps.sh test
 
 # The Windows Sealume.scr, cross-built against a static Qt that the first run
 # on a machine builds from Debian's source (about 40 minutes) and caches; its
@@ -12,7 +12,7 @@ tools/install-deps.sh test
 windows_build=""
 if [ "${SEALUME_SKIP_WINDOWS:-0}" != 1 ]; then
     windows_build=$(pwd)/build-windows
-    tools/windows-build.sh "$windows_build" >/dev/null
+    windows/build.sh "$windows_build" >/dev/null
 fi
 
 build=${SEALUME_BUILD_DIR:-build}

@@ -2,7 +2,7 @@
 # Full-screen mode from outside, as a user meets it: real X input through
 # xdotool against the real executable in its own Xvfb.
 # usage: fullscreen.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 scr=$1
 
 # Small screens keep each software-rendered frame short, so that input is

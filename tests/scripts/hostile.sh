@@ -4,7 +4,7 @@
 # Escape (the settings dialog and the saver), with no crash. Without an X
 # server, or when it goes away, the exit code is 1.
 # usage: hostile.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 scr=$1
 start_xvfb -screen 0 320x240x24
 

@@ -3,7 +3,7 @@
 # names: xprop reads _NET_WM_ICON and WM_CLASS of the settings dialog and of a
 # full-screen window, as a dock or task switcher would.
 # usage: icon.sh PATH/TO/Sealume.scr SOURCE-DIR
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 scr=$1
 source_dir=$2
 export LIBGL_ALWAYS_SOFTWARE=1

@@ -19,7 +19,7 @@
 # for the saver rather than polling, so that neither a starting process nor
 # a polling loop adds to what is measured.
 # usage: input.sh [--measure] PATH/TO/Sealume.scr PATH/TO/libsealume-framecount.so
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 
 measure=0
 if [ "${1:-}" = --measure ]; then

@@ -5,14 +5,14 @@
 # DESTDIR for packaging; the launcher validates, the icons are the Windows
 # icon's pictures, and README's XScreenSaver entry is the installed one.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 cmake=$1
 build=$2
 source_dir=$3
 
 for tool in desktop-file-validate identify compare; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (tools/install-deps.sh test installs it)"
+        echo "SKIP: $tool is not installed (scripts/install-deps.sh test installs it)"
         exit 77
     fi
 done

@@ -8,7 +8,7 @@
 # changelog is for this version. Leaves the package in OUT_DIR for the
 # install test.
 # usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION OUT_DIR
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 cpack=$1
 cmake=$2
 build=$3
@@ -18,7 +18,7 @@ out=$6
 
 for tool in dpkg-deb dpkg-shlibdeps file readelf; do
     command -v "$tool" >/dev/null ||
-        fail "$tool is not installed (tools/install-deps.sh test installs dpkg-dev, file and binutils)"
+        fail "$tool is not installed (scripts/install-deps.sh test installs dpkg-dev, file and binutils)"
 done
 
 rm -rf "$out"

@@ -5,7 +5,7 @@
 # files, nothing named after it and the same set of installed packages. The
 # package is purged however the test ends (a kill -9 aside).
 # usage: package_install.sh PACKAGE_DIR SCREENSHOT
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 package_dir=$1
 shot=$2
 
@@ -14,7 +14,7 @@ if [ "$(id -u)" -ne 0 ]; then
     exit 77
 fi
 for tool in apt-get dpkg-query xdotool import convert; do
-    command -v "$tool" >/dev/null || fail "$tool is not installed (tools/install-deps.sh test installs it)"
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test installs it)"
 done
 
 installed_version() { dpkg-query -W -f='${db:Status-Status} ${Version}' sealume 2>/dev/null | sed -n 's/^installed //p'; }

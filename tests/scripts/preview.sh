@@ -2,7 +2,7 @@
 # Preview mode from outside: the real executable embedded in a window owned
 # by another X client (xlogo), then started with handles that name no window.
 # Usage: preview.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 
 sealume=$1
 start_xvfb

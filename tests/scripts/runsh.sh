@@ -2,7 +2,7 @@
 # ./run.sh without a display: it runs the saver in a private Xvfb, takes a
 # screenshot and stops everything quietly, the saver before the X server.
 # usage: runsh.sh SOURCE-DIR BUILD-DIR
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 source_dir=$1
 build_dir=$2
 shot=$XLIB_TMP/shot.png

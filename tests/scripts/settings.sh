@@ -2,7 +2,7 @@
 # arguments that are no saver mode, is fixed in size, keeps its water view
 # moving (also under the About box) and ends the program on Escape with 0.
 # Usage: settings.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 
 exe=$1
 start_xvfb -screen 0 1280x1024x24

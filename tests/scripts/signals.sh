@@ -2,7 +2,7 @@
 # SIGTERM and SIGINT end every mode as a quit does: exit code 0, after the
 # program has taken its windows off the screen itself.
 # usage: signals.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 scr=$1
 start_xvfb -screen 0 320x240x24
 

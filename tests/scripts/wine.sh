@@ -7,13 +7,13 @@
 #   preview     /p with the test host's pane, and with handles that name no window
 #   settings    /c:1234 and no argument: the dialog, About..., Escape
 #   version     the version record, read back through GetFileVersionInfo
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 check=$1
 windows_build=$(cd "$2" && pwd)
 scr=$windows_build/Sealume.scr
 host=$windows_build/tests/windows/sealume-host.exe
-[ -f "$scr" ] || fail "no $scr: run tools/windows-build.sh"
-[ -f "$host" ] || fail "no $host: run tools/windows-build.sh"
+[ -f "$scr" ] || fail "no $scr: run windows/build.sh"
+[ -f "$host" ] || fail "no $host: run windows/build.sh"
 
 export WINEPREFIX=${SEALUME_WINE_PREFIX:-$windows_build/wine-prefix}
 export WINEDEBUG=-all

@@ -12,7 +12,7 @@ mingw=x86_64-w64-mingw32
 
 for tool in cmake $mingw-windres $mingw-g++ $mingw-objdump wrestool icotool python3; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is missing (tools/install-deps.sh test installs it)"
+        echo "SKIP: $tool is missing (scripts/install-deps.sh test installs it)"
         exit 77
     fi
 done

@@ -5,13 +5,13 @@
 # draws the sea; deactivating ends Sealume, and so does SIGTERM on its own,
 # with exit status 0. Both times Sealume takes its view down itself.
 # usage: xscreensaver.sh CMAKE BUILD_DIR
-source "$(dirname "$0")/xlib.sh"
+source "$(dirname "$0")/../../scripts/xlib.sh"
 cmake=$1
 build=$2
 
 for tool in xscreensaver xscreensaver-command xwininfo xprop import convert compare; do
     if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (tools/install-deps.sh test installs it)"
+        echo "SKIP: $tool is not installed (scripts/install-deps.sh test installs it)"
         exit 77
     fi
 done

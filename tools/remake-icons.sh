@@ -3,7 +3,7 @@
 # app/icons/sealume-<size>.png. Needs an X display for OpenGL; starts a
 # private Xvfb when DISPLAY is not set.
 #
-# usage: tools/make-icon [BUILD_DIR]   (default: build; run
+# usage: tools/remake-icons.sh [BUILD_DIR]   (default: build; run
 #        cmake --build BUILD_DIR --target sealume-render sealume-make-icon first,
 #        or cmake --build BUILD_DIR --target icon, which does both)
 set -euo pipefail
@@ -19,7 +19,7 @@ strip=2048x448
 crop=519x448+380+0
 
 # Gives XLIB_TMP, removed on exit together with any Xvfb started here.
-source "$source/tests/scripts/xlib.sh"
+source "$source/scripts/xlib.sh"
 [ -n "${DISPLAY:-}" ] || start_xvfb
 work=$XLIB_TMP
 

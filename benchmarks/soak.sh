@@ -2,17 +2,17 @@
 # Long run of full-screen mode on a small private Xvfb. Prints resident
 # memory after warm-up and at the end, the frames drawn and the X windows
 # open, so that growth over hours shows up in minutes.
-# usage: tools/soak.sh MINUTES [BUILD_DIR]
+# usage: benchmarks/soak.sh MINUTES [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-minutes=${1:?usage: tools/soak.sh MINUTES [BUILD_DIR]}
+minutes=${1:?usage: benchmarks/soak.sh MINUTES [BUILD_DIR]}
 build=${2:-build}
 [[ "$minutes" =~ ^[0-9]+$ ]] && [ "$minutes" -ge 1 ] || { echo "MINUTES must be a whole number >= 1" >&2; exit 2; }
 
 cmake --build "$build" --target Sealume sealume-framecount >/dev/null
-shim=$(find "$build/tools" -name 'libsealume-framecount.so' | head -n1)
+shim=$(find "$build/benchmarks" -name 'libsealume-framecount.so' | head -n1)
 
-source tests/scripts/xlib.sh
+source scripts/xlib.sh
 set +e
 start_xvfb -screen 0 320x240x24
 set -e

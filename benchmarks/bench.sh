@@ -4,11 +4,11 @@
 # stages' pictures are to the double-precision model, the view against a
 # bare draw, click-to-exit latency of full-screen mode, input against slow
 # frames at 1280x720, and the cost of more screens.
-# usage: tools/bench.sh [BUILD-DIR]   (default: build)
+# usage: benchmarks/bench.sh [BUILD-DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-source "$root/tests/scripts/xlib.sh"
+source "$root/scripts/xlib.sh"
 export LIBGL_ALWAYS_SOFTWARE=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$XLIB_TMP}
 
@@ -27,7 +27,7 @@ echo "   the product's agreement with the reference within 1/255 is a report onl
     || echo "  the product stage breaks the rule"
 
 echo "== the view against a bare draw through the same steps"
-"$build/tools/sealume-viewbench" --size 640x360 --seconds 5 --rounds 2
+"$build/benchmarks/sealume-viewbench" --size 640x360 --seconds 5 --rounds 2
 
 echo "== click-to-exit latency of full-screen mode (xdotool click to process exit)"
 for size in 640x360 1280x720; do
@@ -57,12 +57,12 @@ for size in 640x360 1280x720; do
 done
 
 echo "== input against slow frames at 1280x720: motion, spaced moves, key and click (frames logged as they reach the screen)"
-bash "$root/tests/scripts/input.sh" --measure "$build/Sealume.scr" "$build/tools/libsealume-framecount.so" | grep -v '^PASS$'
+bash "$root/tests/scripts/input.sh" --measure "$build/Sealume.scr" "$build/benchmarks/libsealume-framecount.so" | grep -v '^PASS$'
 
 echo "== more screens: one full-screen view per screen, all on one thread"
 for screens in 1 2 3; do
     args=(-extension RANDR +xinerama)
     for i in $(seq 0 $((screens - 1))); do args+=(-screen "$i" 640x360x24); done
     start_xvfb "${args[@]}"
-    "$build/tools/sealume-viewbench" --screens --seconds 6 | tail -n1
+    "$build/benchmarks/sealume-viewbench" --screens --seconds 6 | tail -n1
 done

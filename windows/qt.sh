@@ -5,7 +5,7 @@
 # QtWidgets, the platform support, qtmain, the Windows platform plugin and
 # the Windows Vista style.
 #
-#   tools/windows-qt.sh          build (or reuse) the cache, print its prefix
+#   windows/qt.sh          build (or reuse) the cache, print its prefix
 #
 # SEALUME_WINDOWS_QT overrides the cache folder (default
 # ${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows). A finished cache is
@@ -22,8 +22,24 @@ if [ -f "$stamp" ]; then
 fi
 
 step() { echo "windows-qt: [$(date +%H:%M:%S)] $*" >&2; }
+# took NAME SECONDS_START CPU_FILE: one line of timings.txt, wall clock and
+# the CPU time of the step's processes, so that a build on a busy machine
+# still says where the time went.
+took() {
+    local wall=$(( $(date +%s) - $2 )) cpu
+    cpu=$(cat "$3" 2>/dev/null || echo "?")
+    printf '%-34s wall %4d s   cpu %s\n' "$1" "$wall" "$cpu" >>"$build/timings.txt"
+    step "$1: ${wall} s (cpu $cpu)"
+}
+# cpu_of FILE: writes the user and system seconds of the calling shell's
+# children to FILE (times itself, not a pipe: a pipe's side has no children).
+cpu_of() {
+    times >"$1.times"
+    awk 'NR == 2 { split($1, u, "m"); split($2, s, "m"); printf "%d s", u[1] * 60 + u[2] + s[1] * 60 + s[2] }' "$1.times" >"$1"
+    rm -f "$1.times"
+}
 
-"$here/tools/install-deps.sh" windows >&2
+"$here/scripts/install-deps.sh" windows >&2
 mkdir -p "$cache"
 tools=$cache/toolchain
 src=$cache/source
@@ -79,14 +95,17 @@ jobs=$(nproc)
 mkdir -p "$build"
 if [ ! -f "$build/.configured" ]; then
     step "configuring (a few minutes)"
+    : >"$build/timings.txt"
+    started=$(date +%s)
     # The source lacks the tablet (wintab) headers.
-    (cd "$build" && "$src/qtbase/configure" -prefix "$build" -opensource -confirm-license \
+    (cd "$build" && trap 'cpu_of "$build/configure.cpu"' EXIT && "$src/qtbase/configure" -prefix "$build" -opensource -confirm-license \
         -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
         -static -static-runtime -release -opengl desktop \
         -nomake examples -nomake tests -no-dbus -no-icu \
         -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
         -no-feature-tabletevent \
         >"$build/configure.log" 2>&1) || { tail -n 40 "$build/configure.log" >&2; exit 1; }
+    took configure "$started" "$build/configure.cpu"
     touch "$build/.configured"
 fi
 
@@ -108,10 +127,12 @@ for module in "${modules[@]}"; do
     step "building $module ($index of $count)"
     mkdir -p "$build/$module"
     log=$build/$module/build.log
+    started=$(date +%s)
     # make only rebuilds what changed: an interrupted build resumes, and a
     # changed source is built again.
     (
         cd "$build/$module"
+        trap 'cpu_of "$build/$module/cpu"' EXIT
         [ -f Makefile ] || "$build/bin/qmake" "$src/qtbase/$module" -o Makefile
         if grep -q '^release:' Makefile; then
             make -j"$jobs" release
@@ -132,6 +153,7 @@ for module in "${modules[@]}"; do
         [ "$total" -gt 0 ] && step "  $module: $done_objects of $total files compiled"
     done
     wait "$maker" || { tail -n 40 "$log" >&2; echo "windows-qt: $module failed; the whole log is $log" >&2; exit 1; }
+    took "$module" "$started" "$build/$module/cpu"
 done
 
 # The mkspecs and the CMake package files of a build used in place.

@@ -1,6 +1,6 @@
 # Cross-compiles for 64-bit Windows with Debian's mingw-w64, in its POSIX
 # thread model (winpthread), the model the cached Qt is built with.
-# CMAKE_PREFIX_PATH names that Qt (tools/windows-build.sh sets it).
+# CMAKE_PREFIX_PATH names that Qt (windows/build.sh sets it).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(SEALUME_MINGW x86_64-w64-mingw32)

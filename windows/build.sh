@@ -1,15 +1,15 @@
 #!/usr/bin/env bash
 # Cross-builds Sealume.scr for 64-bit Windows into build-windows/ (or the
 # folder given as the first argument), against the static Qt that
-# tools/windows-qt.sh builds once per machine. The result is one file that
+# windows/qt.sh builds once per machine. The result is one file that
 # needs nothing beside it: build-windows/Sealume.scr.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$here/build-windows}
 
-qt=$("$here/tools/windows-qt.sh")
+qt=$("$here/windows/qt.sh")
 cmake -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$here/tools/mingw-w64.cmake" \
+    -DCMAKE_TOOLCHAIN_FILE="$here/windows/mingw-w64.cmake" \
     -DCMAKE_PREFIX_PATH="$qt/build" >"$out.cmake.log" 2>&1 \
     || { cat "$out.cmake.log" >&2; echo "windows-build: configuring failed" >&2; exit 1; }
 rm -f "$out.cmake.log"

@@ -23,11 +23,13 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # with its animations, rich-text labels with their context menu, push
 # buttons, group boxes, tool tips and accessibility. Text is shaped by
 # QtCore's own small shaper and drawn by Windows' font engines, so neither
-# HarfBuzz-NG nor FreeType is built.
+# HarfBuzz-NG nor FreeType is built. Qt is optimised for size: its cores
+# would otherwise be built at -O3, which costs compile time and buys nothing
+# here, where the drawing is the OpenGL driver's.
 configure_options=(
     -opensource -confirm-license
     -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
-    -static -static-runtime -release -opengl desktop
+    -static -static-runtime -release -optimize-size -opengl desktop
     -nomake examples -nomake tests -no-dbus -no-icu
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -no-freetype -no-harfbuzz
     -no-feature-tabletevent

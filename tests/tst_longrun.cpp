@@ -86,10 +86,10 @@ void keep(const QString &name, const QList<QPair<QString, QImage>> &images)
 }
 
 // The view's clock at its last frame, in whole milliseconds, read back from
-// the time terms it handed the fragment stage. Octave 0's term is 2 × 0.0005
-// × milliseconds modulo 2 pi, the clock's seconds modulo 2 pi, in single
-// precision: exact to well below a millisecond. `near`, within a second of
-// the clock, gives the whole turns. -1 when no linked program is bound.
+// the time terms it handed the fragment stage. Octave 0's term is its time
+// factor (2) × 0.0005 × milliseconds modulo 2 pi, in single precision: exact
+// to well below a millisecond. `near`, within a second of the clock, gives
+// the whole turns. -1 when no linked program is bound.
 qint64 viewClock(QtWater &view, qint64 near)
 {
     view.makeCurrent();
@@ -107,8 +107,9 @@ qint64 viewClock(QtWater &view, qint64 near)
     if (linked != GL_TRUE)
         return -1;
     const double period = 2.0 * std::acos(-1.0);
-    const double turns = std::round((double(near) / 1000.0 - double(terms[0])) / period);
-    return std::llround((double(terms[0]) + turns * period) * 1000.0);
+    const double perMillisecond = Octaves::timeFactor(0) * 0.0005;
+    const double turns = std::round((double(near) * perMillisecond - double(terms[0])) / period);
+    return std::llround((double(terms[0]) + turns * period) / perMillisecond);
 }
 
 } // namespace

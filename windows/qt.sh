@@ -21,7 +21,10 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # below are widgets, formats and services that no Sealume window shows or
 # reads; the dialogs keep what makes them Windows dialogs: the Vista style
 # with its animations, rich-text labels with their context menu, push
-# buttons, group boxes, tool tips and accessibility. Text is shaped by
+# buttons, group boxes, tool tips and accessibility. The Vista style uses
+# menu bars, tool bars and main windows, tab bars, list, tree and table
+# views, combo and spin boxes, text edits and the input dialog whatever the
+# configuration says, so those stay. Text is shaped by
 # QtCore's own small shaper and drawn by Windows' font engines, so neither
 # HarfBuzz-NG nor FreeType is built. Qt is optimised for size: its cores
 # would otherwise be built at -O3, which costs compile time and buys nothing
@@ -34,19 +37,16 @@ configure_options=(
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -no-freetype -no-harfbuzz
     -no-feature-tabletevent
     # Widgets: item views, editors, main-window parts and the stock dialogs.
-    -no-feature-itemviews -no-feature-listview -no-feature-treeview -no-feature-tableview
     -no-feature-columnview -no-feature-listwidget -no-feature-treewidget -no-feature-tablewidget
     -no-feature-datawidgetmapper -no-feature-dirmodel -no-feature-filesystemmodel
-    -no-feature-completer -no-feature-fscompleter -no-feature-combobox -no-feature-fontcombobox
-    -no-feature-spinbox -no-feature-datetimeedit -no-feature-calendarwidget
-    -no-feature-textedit -no-feature-textbrowser -no-feature-syntaxhighlighter
-    -no-feature-keysequenceedit -no-feature-lcdnumber -no-feature-dial -no-feature-splitter
-    -no-feature-tabbar -no-feature-tabwidget -no-feature-toolbox
-    -no-feature-mainwindow -no-feature-dockwidget -no-feature-toolbar -no-feature-menubar
+    -no-feature-completer -no-feature-fscompleter -no-feature-fontcombobox
+    -no-feature-datetimeedit -no-feature-calendarwidget -no-feature-textbrowser
+    -no-feature-syntaxhighlighter -no-feature-keysequenceedit -no-feature-lcdnumber
+    -no-feature-dial -no-feature-splitter -no-feature-toolbox -no-feature-dockwidget
     -no-feature-statusbar -no-feature-statustip -no-feature-sizegrip -no-feature-mdiarea
     -no-feature-splashscreen -no-feature-scroller -no-feature-formlayout
     -no-feature-graphicsview -no-feature-graphicseffect
-    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-inputdialog
+    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog
     -no-feature-errormessage -no-feature-progressdialog -no-feature-wizard
     -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview
     -no-feature-style-fusion -no-feature-style-stylesheet

@@ -113,7 +113,8 @@ void printFunction(std::FILE *out, const char *name, int count)
 {
     float weightSum;
     const std::vector<Octave> table = octaves(count, &weightSum);
-    std::fprintf(out, "float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    float wave;\n", name);
+    std::fprintf(out, "float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    vec2 sc;\n    float wave;\n",
+                 name);
     for (int k = 0; k < count; ++k) {
         const Octave &o = table[std::size_t(k)];
         const std::string direction = vec2(o.sine, o.cosine) + ", " + literal(o.frequency);
@@ -226,7 +227,7 @@ void printNormalFunction(std::FILE *out, const char *name, int count)
     std::fprintf(out, "    vec2 dX = vec2(-%s, 0.0);\n    vec2 dY = vec2(0.0, %s);\n", literal(normalStep).c_str(),
                  literal(normalStep).c_str());
     std::fprintf(out, "    vec2 wd = vec2(0.0);\n    float x;\n    float s;\n    float c;\n    float wave;\n"
-                      "    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 dw;\n");
+                      "    vec2 sc;\n    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 dw;\n");
     for (int k = 0; k < count; ++k) {
         const Octave &o = table[std::size_t(k)];
         const bool last = k + 1 == count;

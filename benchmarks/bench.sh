@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Prints Sealume's performance figures in one run, each on its own Xvfb:
-# the product fragment stage against the reference one, how true both
-# stages' pictures are to the double-precision model, the view against a
-# bare draw, click-to-exit latency of full-screen mode, input against slow
-# frames at 1280x720, and the cost of more screens.
+# the product fragment stage against the reference one, per frame and for
+# the first frame with the stage compiled afresh, how true both stages'
+# pictures are to the double-precision model, the view against a bare draw,
+# click-to-exit latency of full-screen mode, input against slow frames at
+# 1280x720, and the cost of more screens.
 # usage: benchmarks/bench.sh [BUILD-DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,6 +18,30 @@ echo "== fragment stage: product against reference, frame by frame, iTime 3"
 for size in 640x360 1280x720; do
     "$build/tools/sealume-render" --size "$size" --time 3 --frames 15 \
         --compare-fragment "$root/tests/reference/fragment.glsl"
+done
+
+echo "== first frame with Mesa's shader cache off (a first run, or a new account): from the start of"
+echo "   sealume-render to its exit after one frame, compiling the stage included; 5 runs of each"
+echo "   stage, alternately, in ms; at the size of a preview pane and of a small screen"
+median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
+for size in 152x112 640x360; do
+    product=()
+    reference=()
+    for run in 1 2 3 4 5; do
+        for stage in product reference; do
+            args=(--size "$size" --time 3 --frames 1)
+            [ "$stage" = reference ] && args+=(--fragment "$root/tests/reference/fragment.glsl")
+            start=$(date +%s%N)
+            MESA_SHADER_CACHE_DISABLE=true "$build/tools/sealume-render" "${args[@]}" >/dev/null
+            end=$(date +%s%N)
+            if [ "$stage" = product ]; then
+                product+=($(( (end - start) / 1000000 )))
+            else
+                reference+=($(( (end - start) / 1000000 )))
+            fi
+        done
+    done
+    echo "$size: product $(median "${product[@]}") ms (runs: ${product[*]}), reference $(median "${reference[@]}") ms (runs: ${reference[*]})"
 done
 
 echo "== the picture: pixels within 2/255 of the double model, product and reference stage"

@@ -17,10 +17,8 @@ const char timeTermsUniform[] = "iTimeTerms";
 const int timeTermVectors = (normalCount + 3) / 4;
 
 // Time factor of octave k: 2.0 × 1.07^k, by the same repeated product as the
-// octave loop, but in double precision. The phase of the last octave after
-// a day (iTime 43200) is two million radians; the single-precision factor
-// is off by 2·10⁻⁶ of its value there, which would put that phase a few
-// radians from the formula's.
+// octave loop, in double precision like the time terms it makes (see
+// WaterPass::timeTerms).
 inline double timeFactor(int k)
 {
     double speed = 2.0;

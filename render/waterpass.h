@@ -33,7 +33,12 @@ inline double timeFromMilliseconds(long long ms) { return double(ms) * 0.0005; }
 
 // Every octave's time term at the given time, its time factor times the time
 // reduced to [0, 2 pi), in double precision and then rounded to float; in
-// the order of the uniform iTimeTerms, octave k at index k.
+// the order of the uniform iTimeTerms, octave k at index k. The stage gets
+// the terms rather than the time because in single precision the product
+// would be millions of radians after a day (iTime 43200), in steps of a
+// quarter radian, and a single-precision time factor, off by 2·10⁻⁶ of its
+// value in the last octave, would put that phase a few radians from the
+// formula's: the sea would turn to noise as the saver runs.
 using TimeTerms = std::array<float, Octaves::timeTermVectors * 4>;
 TimeTerms timeTerms(double time);
 

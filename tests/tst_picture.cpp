@@ -232,11 +232,12 @@ void TestPicture::resources_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("sourceFile");
     QTest::newRow("vertex") << ":/vertex.glsl" << QFINDTESTDATA("../shaders/vertex.glsl");
-    QTest::newRow("fragment") << ":/fragment.glsl" << QFINDTESTDATA("../shaders/fragment.glsl");
+    QTest::newRow("fragment") << ":/fragment.glsl" << QStringLiteral(SEALUME_FRAGMENT);
 }
 
 // The shader texts sit uncompressed at the root of the collection, byte for
-// byte the files of the source tree.
+// byte the vertex stage of the source tree and the fragment stage the build
+// makes.
 void TestPicture::resources()
 {
     QFETCH(QString, path);

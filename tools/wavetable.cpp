@@ -1,7 +1,7 @@
-// Prints the octave tables of the fragment stage: the GLSL block between the
-// "Octave tables" markers in shaders/fragment.glsl, which is this program's
-// committed output. Every value is computed in single precision the way the
-// straightforward loop computes it, octave after octave:
+// Writes the octave tables of the fragment stage, a GLSL file that the build
+// appends to the hand-written stage (shaders/fragment.glsl) to make the stage
+// the program compiles. Every value is computed in single precision the way
+// the straightforward loop computes it, octave after octave:
 //
 //   iter += 12.0; phase *= 1.18; ws += weight;
 //   weight = mix(weight, 0.0, 0.2), that is weight * (1.0 - 0.2) + 0.0 * 0.2
@@ -18,12 +18,9 @@
 // field in one pass (printNormalFunction below), with each octave's sin and
 // cos polynomials for the shift of the neighbours' phases.
 //
-// The time term of octave k, its time factor (render/octaves.h) times the
-// time, reduced modulo 2 pi, is worked out in double precision by WaterPass
-// for every frame; the tables name the uniform element that carries it, in
-// the packing that WaterPass fills, and declare the uniform with the size
-// WaterPass sets. Time factor times time in single precision would be
-// millions of radians after a day, in steps of a quarter radian.
+// The time terms are not constants (see WaterPass::timeTerms): the tables
+// name the uniform element that carries each, in the packing that WaterPass
+// fills, and declare the uniform with the size WaterPass sets.
 //
 // Direction and frequency stay apart: the sample position along the
 // direction, times the frequency, reaches 10^4 radians in the last octaves,
@@ -38,6 +35,8 @@
 // unrolls the loop. We take the correctly rounded values, the ones that do
 // not depend on the GPU. The normalisation is done in float too: with
 // |(sin, cos)| within an ulp of 1 it moves each component by an ulp at most.
+//
+// usage: sealume-wavetable [FILE]   (standard output without FILE)
 
 #include "render/octaves.h"
 
@@ -110,22 +109,23 @@ std::vector<Octave> octaves(int count, float *weightSum)
     return result;
 }
 
-void printFunction(const char *name, int count)
+void printFunction(std::FILE *out, const char *name, int count)
 {
     float weightSum;
     const std::vector<Octave> table = octaves(count, &weightSum);
-    std::printf("float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    float wave;\n", name);
+    std::fprintf(out, "float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    vec2 sc;\n    float wave;\n",
+                 name);
     for (int k = 0; k < count; ++k) {
         const Octave &o = table[std::size_t(k)];
         const std::string direction = vec2(o.sine, o.cosine) + ", " + literal(o.frequency);
         const std::string mean = literal(o.weight);
         if (k + 1 < count)
-            std::printf("    OCTAVE(%s, %s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(), o.drift.c_str(),
-                        mean.c_str());
+            std::fprintf(out, "    OCTAVE(%s, %s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(), o.drift.c_str(),
+                         mean.c_str());
         else
-            std::printf("    LAST_OCTAVE(%s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(), mean.c_str());
+            std::fprintf(out, "    LAST_OCTAVE(%s, %s, %s)\n", direction.c_str(), timeTerm(k).c_str(), mean.c_str());
     }
-    std::printf("    return w / %s;\n}\n", literal(weightSum).c_str());
+    std::fprintf(out, "    return w / %s;\n}\n", literal(weightSum).c_str());
 }
 
 // The normal's finite differences. Rather than evaluate the detailed field
@@ -162,60 +162,110 @@ std::string horner(const std::string &x, const std::vector<double> &coefficients
     return text;
 }
 
-// sin a = a (1 - a2/3! + a2^2/5! - ...), a2 = a * a, through the term of
-// a^(2n + 1): the first dropped term, relative to a, is a^(2n + 2) / (2n + 3)!.
-std::string sinPolynomial(double largest)
+// sin a = a (1 - a2/3! + a2^2/5! - ...), a2 = a * a, to `terms` terms.
+std::string sinPolynomial(int terms)
 {
     std::vector<double> coefficients = { 1.0 };
-    for (int n = 0; std::pow(largest, 2.0 * (n + 1)) / factorial(2 * n + 3) >= relativeStep; ++n)
+    for (int n = 0; int(coefficients.size()) < terms; ++n)
         coefficients.push_back((n % 2 ? 1.0 : -1.0) / factorial(2 * n + 3));
-    return coefficients.size() == 1 ? "a" : "a * (" + horner("a2", coefficients) + ")";
+    return terms == 1 ? "a" : "a * (" + horner("a2", coefficients) + ")";
 }
 
-// cos a - 1 = a2 (-1/2! + a2/4! - ...) through the term of a^(2n): the first
-// dropped term, relative to a, is a^(2n + 1) / (2n + 2)!.
-std::string cosPolynomial(double largest)
+// cos a - 1 = a2 (-1/2! + a2/4! - ...), to `terms` terms.
+std::string cosPolynomial(int terms)
 {
     std::vector<double> coefficients = { -0.5 };
-    for (int n = 1; std::pow(largest, 2.0 * n + 1) / factorial(2 * n + 2) >= relativeStep; ++n)
+    for (int n = 1; int(coefficients.size()) < terms; ++n)
         coefficients.push_back((n % 2 ? 1.0 : -1.0) / factorial(2 * n + 2));
-    return coefficients.size() == 1 ? "a2 * -0.5" : "a2 * (" + horner("a2", coefficients) + ")";
+    return terms == 1 ? "a2 * -0.5" : "a2 * (" + horner("a2", coefficients) + ")";
 }
 
-void printNormalFunction(const char *name, int count)
+// Terms of the sin polynomial for shifts up to `largest`: through the term of
+// a^(2n + 1), the first dropped term, relative to a, being a^(2n + 2) / (2n + 3)!.
+int sinTerms(double largest)
+{
+    int n = 0;
+    while (std::pow(largest, 2.0 * (n + 1)) / factorial(2 * n + 3) >= relativeStep)
+        ++n;
+    return n + 1;
+}
+
+// Terms of the cos polynomial: through the term of a^(2n), the first dropped
+// term, relative to a, being a^(2n + 1) / (2n + 2)!.
+int cosTerms(double largest)
+{
+    int n = 1;
+    while (std::pow(largest, 2.0 * n + 1) / factorial(2 * n + 2) >= relativeStep)
+        ++n;
+    return n;
+}
+
+std::string sinName(int terms) { return "SIN_SHIFT_" + std::to_string(terms); }
+std::string cosName(int terms) { return "COS_SHIFT_" + std::to_string(terms); }
+
+void printNormalFunction(std::FILE *out, const char *name, int count)
 {
     float weightSum;
     const std::vector<Octave> table = octaves(count, &weightSum);
-    std::printf("vec2 %s(vec2 p)\n{\n", name);
-    std::printf("    vec2 dX = vec2(-%s, 0.0);\n    vec2 dY = vec2(0.0, %s);\n", literal(normalStep).c_str(),
-                literal(normalStep).c_str());
-    std::printf("    vec2 wd = vec2(0.0);\n    float x;\n    float s;\n    float c;\n    float wave;\n"
-                "    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 dw;\n");
+    std::vector<int> sines;
+    std::vector<int> cosines;
+    for (const Octave &o : table) {
+        const double largest = shiftMargin * double(o.frequency) * double(normalStep);
+        sines.push_back(sinTerms(largest));
+        cosines.push_back(cosTerms(largest));
+    }
+
+    // Each polynomial once, named by its number of terms; the shifts grow
+    // with the octaves, so the terms never fall.
+    std::fprintf(out, "// sin a and cos a - 1 of the neighbours' phase shift a, by their number of terms.\n");
+    for (int terms = sines.front(); terms <= sines.back(); ++terms)
+        std::fprintf(out, "#define %s %s\n", sinName(terms).c_str(), sinPolynomial(terms).c_str());
+    for (int terms = cosines.front(); terms <= cosines.back(); ++terms)
+        std::fprintf(out, "#define %s %s\n", cosName(terms).c_str(), cosPolynomial(terms).c_str());
+
+    std::fprintf(out, "\nvec2 %s(vec2 p)\n{\n", name);
+    std::fprintf(out, "    vec2 dX = vec2(-%s, 0.0);\n    vec2 dY = vec2(0.0, %s);\n", literal(normalStep).c_str(),
+                 literal(normalStep).c_str());
+    std::fprintf(out, "    vec2 wd = vec2(0.0);\n    float x;\n    float s;\n    float c;\n    float wave;\n"
+                      "    vec2 sc;\n    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 dw;\n");
     for (int k = 0; k < count; ++k) {
         const Octave &o = table[std::size_t(k)];
-        const double largest = shiftMargin * double(o.frequency) * double(normalStep);
         const bool last = k + 1 == count;
         std::string arguments = vec2(o.sine, o.cosine) + ", " + literal(o.frequency) + ", " + timeTerm(k);
         if (!last)
             arguments += ", " + o.drift;
-        arguments += ", " + literal(o.weight) + ", " + sinPolynomial(largest) + ", " + cosPolynomial(largest);
+        arguments += ", " + literal(o.weight) + ", " + sinName(sines[std::size_t(k)]) + ", "
+            + cosName(cosines[std::size_t(k)]);
         const char *macro = last ? "LAST_SHIFTED_OCTAVE" : "SHIFTED_OCTAVE";
-        std::printf("    %s(%s)\n", macro, arguments.c_str());
+        std::fprintf(out, "    %s(%s)\n", macro, arguments.c_str());
     }
-    std::printf("    return wd / %s;\n}\n", literal(weightSum).c_str());
+    std::fprintf(out, "    return wd / %s;\n}\n", literal(weightSum).c_str());
 }
 
 } // namespace
 
-int main()
+int main(int argc, char *argv[])
 {
-    std::printf("// Octave tables: the output of tools/wavetable.cpp (sealume-wavetable); remake, do not edit.\n");
-    std::printf("// OCTAVE(direction, frequency, time term, drift vector, weight); the last octave's drift is never used.\n");
-    std::printf("// SHIFTED_OCTAVE(direction, frequency, time term, drift vector, weight, sin a, cos a - 1).\n");
-    std::printf("uniform vec4 %s[%d];\n\n", Octaves::timeTermsUniform, Octaves::timeTermVectors);
-    printFunction("wavesRaymarch", Octaves::raymarchCount);
-    std::printf("\n");
-    printNormalFunction("heightSteps", Octaves::normalCount);
-    std::printf("// End of octave tables.\n");
+    if (argc > 2) {
+        std::fprintf(stderr, "usage: sealume-wavetable [FILE]\n");
+        return 2;
+    }
+    std::FILE *out = argc == 2 ? std::fopen(argv[1], "w") : stdout;
+    if (!out) {
+        std::fprintf(stderr, "sealume-wavetable: cannot write %s\n", argv[1]);
+        return 1;
+    }
+    std::fprintf(out, "// Generated by sealume-wavetable (tools/wavetable.cpp) from render/octaves.h; the build remakes it.\n");
+    std::fprintf(out, "// The octave tables of the fragment stage, appended to shaders/fragment.glsl.\n");
+    std::fprintf(out, "// OCTAVE(direction, frequency, time term, drift vector, weight); the last octave's drift is never used.\n");
+    std::fprintf(out, "// SHIFTED_OCTAVE(direction, frequency, time term, drift vector, weight, sin a, cos a - 1).\n");
+    std::fprintf(out, "uniform vec4 %s[%d];\n\n", Octaves::timeTermsUniform, Octaves::timeTermVectors);
+    printFunction(out, "wavesRaymarch", Octaves::raymarchCount);
+    std::fprintf(out, "\n");
+    printNormalFunction(out, "heightSteps", Octaves::normalCount);
+    if (std::fclose(out) != 0) {
+        std::fprintf(stderr, "sealume-wavetable: writing failed\n");
+        return 1;
+    }
     return 0;
 }

@@ -8,9 +8,19 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:-$here/build-windows}
 
 qt=$("$here/windows/qt.sh")
+
+# The build runs the generator of the fragment stage's octave tables, so it
+# needs one built for this machine rather than for Windows.
+wavetable=$out/host/sealume-wavetable
+if [ ! -x "$wavetable" ] || [ "$here/tools/wavetable.cpp" -nt "$wavetable" ] \
+    || [ "$here/render/octaves.h" -nt "$wavetable" ]; then
+    mkdir -p "$out/host"
+    c++ -std=c++17 -O2 -Wall -Wextra -I"$here" "$here/tools/wavetable.cpp" -o "$wavetable"
+fi
+
 cmake -S "$here" -B "$out" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$here/windows/mingw-w64.cmake" \
-    -DCMAKE_PREFIX_PATH="$qt/build" >"$out.cmake.log" 2>&1 \
+    -DCMAKE_PREFIX_PATH="$qt/build" -DSEALUME_HOST_WAVETABLE="$wavetable" >"$out.cmake.log" 2>&1 \
     || { cat "$out.cmake.log" >&2; echo "windows-build: configuring failed" >&2; exit 1; }
 rm -f "$out.cmake.log"
 cmake --build "$out" -j"$(nproc)" >&2

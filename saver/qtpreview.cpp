@@ -75,7 +75,8 @@ void QtPreview::showInLateHost()
     hide();
     setAttribute(Qt::WA_DontShowOnScreen, false);
     moveIntoHost();
-    // The show finds the host and starts the checks.
+    // The show finds the host without a wait and starts the checks, unless
+    // they run already.
     show();
 }
 

@@ -7,24 +7,60 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 # The Windows Sealume.scr, cross-built against a static Qt that the first run
-# on a machine builds from Debian's source (about 40 minutes) and caches; its
-# tests run under Wine with the rest of the first pass.
+# on a machine builds from Debian's source and caches; its tests run under
+# Wine with the rest of the first pass. That build goes on in the background
+# while the two Linux builds below are made: Qt's configure step, its qmake
+# runs and its links leave a core idle that they fill.
 windows_build=""
+windows_job=""
+xvfb=""
+fdfile=""
+# Whatever ends the run stops what it started: the Windows build runs in a
+# session of its own, so that its whole tree of builds can be stopped.
+cleanup() {
+    [ -z "$windows_job" ] || kill -- "-$windows_job" 2>/dev/null || true
+    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
+    rm -f "$fdfile"
+}
+trap cleanup EXIT
 if [ "${SEALUME_SKIP_WINDOWS:-0}" != 1 ]; then
     windows_build=$(pwd)/build-windows
-    windows/build.sh "$windows_build" >/dev/null
+    windows_log=$(mktemp)
+    setsid windows/build.sh "$windows_build" >/dev/null 2>"$windows_log" &
+    windows_job=$!
+    echo "Windows build started in the background (log: $windows_log)"
 fi
 
 build=${SEALUME_BUILD_DIR:-build}
 cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEALUME_WINDOWS_BUILD="$windows_build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
+# The same suite again, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer; any report from our code fails the run.
+sanitized=""
+if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
+    sanitized=${SEALUME_SANITIZE_BUILD_DIR:-build-sanitize}
+    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DSEALUME_SANITIZE=ON >/dev/null
+    cmake --build "$sanitized" -j"$(nproc)"
+fi
+
+if [ -n "$windows_job" ]; then
+    echo "Waiting for the Windows build..."
+    tail -n +1 -f --pid="$windows_job" "$windows_log" &
+    follower=$!
+    windows_status=0
+    wait "$windows_job" || windows_status=$?
+    wait "$follower" 2>/dev/null || true
+    windows_job=""
+    rm -f "$windows_log"
+    [ "$windows_status" -eq 0 ] || { echo "FAIL: the Windows build failed" >&2; exit 1; }
+fi
+
 # The in-process tests share one private X server; the tests that drive the
 # executable from outside start their own.
 fdfile=$(mktemp)
 Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$fdfile" >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$fdfile"' EXIT
 for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
 export DISPLAY=":$(head -n1 "$fdfile")"
 export QT_QPA_PLATFORM=xcb
@@ -53,12 +89,7 @@ run_suite() {
 status=0
 run_suite "$build" 600 || status=$?
 
-# The same suite again, built with AddressSanitizer and
-# UndefinedBehaviorSanitizer; any report from our code fails the run.
-if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
-    sanitized=${SEALUME_SANITIZE_BUILD_DIR:-build-sanitize}
-    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DSEALUME_SANITIZE=ON >/dev/null
-    cmake --build "$sanitized" -j"$(nproc)"
+if [ -n "$sanitized" ]; then
     export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
     export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers.supp:print_suppressions=0"
     export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

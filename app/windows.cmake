@@ -4,6 +4,12 @@
 # Included under if(WIN32) once the Sealume target exists.
 enable_language(RC)
 target_sources(Sealume PRIVATE ${CMAKE_CURRENT_LIST_DIR}/sealume.rc)
+# The version record's values come from project() and the target's file name.
+get_target_property(sealume_output_name Sealume OUTPUT_NAME)
+get_target_property(sealume_suffix Sealume SUFFIX)
+set(sealume_file_name ${sealume_output_name}${sealume_suffix})
+configure_file(${CMAKE_CURRENT_LIST_DIR}/version.h.in ${CMAKE_CURRENT_BINARY_DIR}/sealume_version.h @ONLY)
+target_include_directories(Sealume PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 set_target_properties(Sealume PROPERTIES WIN32_EXECUTABLE ON)
 if(MSVC)
     target_link_options(Sealume PRIVATE /MANIFEST:NO)

@@ -3,15 +3,9 @@
 #include <QtGlobal>
 
 // Everything the dialogs show that is not part of the program itself: the
-// three link addresses, the thesis title and the quotation with its author;
-// and the project's own addresses, which the Linux package's control fields
-// take from here (data/package.cmake reads this file).
+// three link addresses, the thesis title and the quotation with its author.
 // Change them here and nowhere else.
 namespace DialogConfig {
-
-// The project's home page and the address its package names as maintainer.
-inline constexpr char homepageAddress[] = "https://example.org/sealume";
-inline constexpr char maintainerAddress[] = "sealume@example.org";
 
 // Music video page behind the settings dialog's tune link.
 inline constexpr char tuneAddress[] = "https://example.org/recommended-tune";

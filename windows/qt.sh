@@ -3,18 +3,73 @@
 # Debian's own qtbase source package, once per machine, into a cache outside
 # the source tree. Only what Sealume links is built: QtCore, QtGui,
 # QtWidgets, the platform support, qtmain, the Windows platform plugin and
-# the Windows Vista style.
+# the Windows Vista style, each without the features Sealume never uses.
 #
 #   windows/qt.sh          build (or reuse) the cache, print its prefix
 #
 # SEALUME_WINDOWS_QT overrides the cache folder (default
-# ${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows). A finished cache is
-# marked by its .complete file and reused at once; without that mark the
-# build resumes, or rebuilds what changed in the source.
+# ${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows-KEY, where KEY follows
+# the configure options and modules below, so that changing them builds a new
+# Qt instead of reusing one made otherwise). A finished cache is marked by its
+# .complete file and reused at once; without that mark the build resumes, or
+# rebuilds what changed in the source. Each step's wall clock and CPU time go
+# to build/timings.txt in the cache.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 
-cache=${SEALUME_WINDOWS_QT:-${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows}
+# The source lacks the tablet (wintab) headers. The features switched off
+# below are widgets, formats and services that no Sealume window shows or
+# reads; the dialogs keep what makes them Windows dialogs: the Vista style
+# with its animations, rich-text labels with their context menu, push
+# buttons, group boxes, tool tips and accessibility. Text is shaped by
+# QtCore's own small shaper and drawn by Windows' font engines, so neither
+# HarfBuzz-NG nor FreeType is built. Qt is optimised for size: its cores
+# would otherwise be built at -O3, which costs compile time and buys nothing
+# here, where the drawing is the OpenGL driver's.
+configure_options=(
+    -opensource -confirm-license
+    -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
+    -static -static-runtime -release -optimize-size -opengl desktop
+    -nomake examples -nomake tests -no-dbus -no-icu
+    -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -no-freetype -no-harfbuzz
+    -no-feature-tabletevent
+    # Widgets: item views, editors, main-window parts and the stock dialogs.
+    -no-feature-itemviews -no-feature-listview -no-feature-treeview -no-feature-tableview
+    -no-feature-columnview -no-feature-listwidget -no-feature-treewidget -no-feature-tablewidget
+    -no-feature-datawidgetmapper -no-feature-dirmodel -no-feature-filesystemmodel
+    -no-feature-completer -no-feature-fscompleter -no-feature-combobox -no-feature-fontcombobox
+    -no-feature-spinbox -no-feature-datetimeedit -no-feature-calendarwidget
+    -no-feature-textedit -no-feature-textbrowser -no-feature-syntaxhighlighter
+    -no-feature-keysequenceedit -no-feature-lcdnumber -no-feature-dial -no-feature-splitter
+    -no-feature-tabbar -no-feature-tabwidget -no-feature-toolbox
+    -no-feature-mainwindow -no-feature-dockwidget -no-feature-toolbar -no-feature-menubar
+    -no-feature-statusbar -no-feature-statustip -no-feature-sizegrip -no-feature-mdiarea
+    -no-feature-splashscreen -no-feature-scroller -no-feature-formlayout
+    -no-feature-graphicsview -no-feature-graphicseffect
+    -no-feature-filedialog -no-feature-colordialog -no-feature-fontdialog -no-feature-inputdialog
+    -no-feature-errormessage -no-feature-progressdialog -no-feature-wizard
+    -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview
+    -no-feature-style-fusion -no-feature-style-stylesheet
+    # Gui and Core: documents, movies, the tray, Vulkan, and services of
+    # other programs.
+    -no-feature-pdf -no-feature-movie -no-feature-textodfwriter
+    -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-systemtrayicon -no-feature-vulkan
+    -no-feature-xmlstream -no-feature-mimetype -no-feature-statemachine -no-feature-big_codecs
+    -no-feature-proxymodel -no-feature-sharedmemory -no-feature-systemsemaphore
+)
+
+# Each module in dependency order: qmake, then the release variant only.
+modules=(
+    src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic
+    src/3rdparty/pcre2 src/corelib
+    src/3rdparty/libpng src/gui
+    src/platformheaders src/widgets src/winmain src/platformsupport
+    src/plugins/platforms/windows src/plugins/styles/windowsvista
+)
+
+key=$(printf '%s\n' "${configure_options[@]}" "${modules[@]}" | sha256sum | cut -c1-12)
+cache=${SEALUME_WINDOWS_QT:-${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows-$key}
 stamp=$cache/.complete
 if [ -f "$stamp" ]; then
     echo "$cache"
@@ -97,26 +152,13 @@ if [ ! -f "$build/.configured" ]; then
     step "configuring (a few minutes)"
     : >"$build/timings.txt"
     started=$(date +%s)
-    # The source lacks the tablet (wintab) headers.
-    (cd "$build" && trap 'cpu_of "$build/configure.cpu"' EXIT && "$src/qtbase/configure" -prefix "$build" -opensource -confirm-license \
-        -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32- \
-        -static -static-runtime -release -opengl desktop \
-        -nomake examples -nomake tests -no-dbus -no-icu \
-        -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -qt-freetype -qt-harfbuzz \
-        -no-feature-tabletevent \
+    (cd "$build" && trap 'cpu_of "$build/configure.cpu"' EXIT \
+        && "$src/qtbase/configure" -prefix "$build" "${configure_options[@]}" \
         >"$build/configure.log" 2>&1) || { tail -n 40 "$build/configure.log" >&2; exit 1; }
     took configure "$started" "$build/configure.cpu"
     touch "$build/.configured"
 fi
 
-# Each module in dependency order: qmake, then the release variant only.
-modules=(
-    src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic src/tools/qvkgen
-    src/3rdparty/pcre2 src/corelib
-    src/3rdparty/libpng src/3rdparty/harfbuzz-ng src/3rdparty/freetype src/gui
-    src/platformheaders src/widgets src/winmain src/platformsupport
-    src/plugins/platforms/windows src/plugins/styles/windowsvista
-)
 count=${#modules[@]}
 index=0
 for module in "${modules[@]}"; do

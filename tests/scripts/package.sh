@@ -4,17 +4,19 @@
 # `cmake --install --prefix /usr` lays out, with the same contents (the
 # program stripped), owned by root; its Depends name the package of every
 # library the program links, the Qt 5 ones included, as dpkg-shlibdeps finds
-# them; its control fields carry the addresses of dialogs/dialogconfig.h; its
-# changelog is for this version. Leaves the package in OUT_DIR for the
-# install test.
-# usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION OUT_DIR
+# them; its control fields carry the project's version, home page and
+# maintainer; its changelog is for this version. Leaves the package in OUT_DIR
+# for the install test.
+# usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION HOMEPAGE MAINTAINER OUT_DIR
 source "$(dirname "$0")/../../scripts/xlib.sh"
 cpack=$1
 cmake=$2
 build=$3
 source_dir=$4
 version=$5
-out=$6
+homepage=$6
+maintainer_field=$7
+out=$8
 
 for tool in dpkg-deb dpkg-shlibdeps file readelf; do
     command -v "$tool" >/dev/null ||
@@ -100,16 +102,12 @@ done < <(needed "$program")
 echo "ok: Depends names the packages of all $libraries libraries the program links: $depends"
 
 # The other control fields.
-header="$source_dir/dialogs/dialogconfig.h"
-address() { sed -n "s/.*constexpr char $1\[\] = \"\([^\"]*\)\";.*/\1/p" "$header"; }
 [ "$(field Package)" = sealume ] || fail "Package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "Version is '$(field Version)', not $version"
 [ "$(field Architecture)" = "$arch" ] || fail "Architecture is '$(field Architecture)', not $arch"
 [ "$(field Section)" = x11 ] || fail "Section is '$(field Section)', not x11"
-[ "$(field Homepage)" = "$(address homepageAddress)" ] || fail "Homepage is '$(field Homepage)', not $(address homepageAddress)"
-maintainer=$(field Maintainer)
-[[ "$maintainer" == [A-Za-z]*" <$(address maintainerAddress)>" ]] ||
-    fail "Maintainer is '$maintainer', not a name with <$(address maintainerAddress)>"
+[ "$(field Homepage)" = "$homepage" ] || fail "Homepage is '$(field Homepage)', not $homepage"
+[ "$(field Maintainer)" = "$maintainer_field" ] || fail "Maintainer is '$(field Maintainer)', not $maintainer_field"
 description=$(field Description)
 [ -n "$(head -n1 <<<"$description")" ] && [ "$(wc -l <<<"$description")" -ge 3 ] ||
     fail "Description lacks a short or a long description: $description"

@@ -28,7 +28,7 @@ mkdir project
 printf 'int main() { return 0; }\n' >project/main.cpp
 cat >project/CMakeLists.txt <<EOF
 cmake_minimum_required(VERSION 3.16)
-project(SealumeWindows LANGUAGES CXX)
+project(Sealume VERSION 0.0.0 LANGUAGES CXX)
 add_executable(Sealume main.cpp)
 set_target_properties(Sealume PROPERTIES OUTPUT_NAME "Sealume" SUFFIX ".scr")
 include("$source_dir/app/windows.cmake")

@@ -154,6 +154,10 @@ preview)
     echo "== what Wine shows of OpenGL windows"
     # The probe draws a green top-level and a red child OpenGL window of
     # 200x150 each; a grab of the screen shows which of them Wine shows.
+    # Wine shows the top-level one, as the full-screen check needs, but no
+    # pixels of the child, which is the kind of window the preview is. So
+    # here the preview is checked for its window, its size and its end; its
+    # picture is checked on X11 (tst_preview, preview.sh, xscreensaver.sh).
     wine "$host" glprobe "$(scaled 3)" >"$XLIB_TMP/probe.log" 2>&1 &
     probe=$!
     track "$probe"
@@ -169,26 +173,11 @@ preview)
     wait "$probe" || fail "the OpenGL probe failed: $(cat "$XLIB_TMP/probe.log")"
     echo "top-level OpenGL window: $green green pixels; child OpenGL window: $red red pixels (of 30000 each)"
     [ "$green" -ge 29000 ] || fail "a top-level OpenGL window shows nothing in a grab here"
-    children_shown=""
-    if [ "$red" -ge 29000 ]; then
-        children_shown=yes
-    else
-        echo "note: Wine shows no pixels of an OpenGL child window, so the preview's picture cannot be seen here; its window, size and end are checked"
-    fi
 
     echo "== the test host's pane"
     wine "$host" preview "$scr" >"$XLIB_TMP/host.log" 2>&1 &
     preview=$!
     track "$preview"
-    if [ -n "$children_shown" ]; then
-        for _ in $(seq 1 "$(scaled 300)"); do
-            grep -q "is visible" "$XLIB_TMP/host.log" && break
-            sleep 0.1
-        done
-        grab_when_drawn root "$XLIB_TMP/pane.png"
-        [ "$(convert "$XLIB_TMP/pane.png" -format '%k' info:)" -ge 1000 ] || fail "the preview pane shows no sea"
-        echo "ok: the preview pane shows the sea"
-    fi
     status=0
     wait "$preview" || status=$?
     cat "$XLIB_TMP/host.log"

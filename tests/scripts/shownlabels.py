@@ -13,14 +13,14 @@ import time
 import gi
 
 gi.require_version("Atspi", "2.0")
-from gi.repository import Atspi  # noqa: E402
+from gi.repository import Atspi, GLib  # noqa: E402
 
 
 def shown_labels(node):
     try:
         role = node.get_role()
         showing = node.get_state_set().contains(Atspi.StateType.SHOWING)
-    except gi.repository.GLib.Error:
+    except GLib.Error:
         # A widget that went away while the tree was walked.
         return
     if not showing:

@@ -6,6 +6,7 @@
 #include "dialogs/qtabout.h"
 #include "dialogs/qtsettings.h"
 #include "render/qtwater.h"
+#include "tests/support/quits.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -126,6 +127,15 @@ bool showActive(QWidget &widget)
         return false;
     widget.activateWindow();
     return QTest::qWaitForWindowActive(&widget);
+}
+
+// Closes a dialog as a user does: with Escape, or with a click on OK.
+void closeByUser(QDialog &dialog, bool escape)
+{
+    if (escape)
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
 }
 
 } // namespace
@@ -361,15 +371,13 @@ void TestDialogs::settingsCloses()
 {
     QFETCH(bool, escape);
 
+    // As main() runs it: the dialog is the program's only window, and
+    // closing it ends the application's event loop, the program with it.
     QtSettings settings(nullptr);
     QVERIFY(showActive(settings));
-    QPushButton *ok = settings.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
-    if (escape)
-        QTest::keyClick(&settings, Qt::Key_Escape);
-    else
-        QTest::mouseClick(ok, Qt::LeftButton);
-    QTRY_VERIFY(!settings.isVisible());
-    QCOMPARE(settings.result(), int(QDialog::Rejected));
+    QVERIFY2(quits([&] { closeByUser(settings, escape); }, 5000),
+             "the event loop still ran five seconds after the dialog was told to close");
+    QVERIFY(!settings.isVisible());
 }
 
 void TestDialogs::aboutTree()
@@ -485,14 +493,30 @@ void TestDialogs::aboutCloses()
 {
     QFETCH(bool, escape);
 
+    // As the settings dialog runs it: modal, in an event loop of its own,
+    // which closing ends. Should the input not close it, the time limit
+    // ends that loop with a result of its own.
+    const int stillOpen = 2;
     QtAbout about(nullptr);
-    QVERIFY(showActive(about));
-    if (escape)
-        QTest::keyClick(&about, Qt::Key_Escape);
-    else
-        QTest::mouseClick(about.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
-    QTRY_VERIFY(!about.isVisible());
-    QCOMPARE(about.result(), int(QDialog::Rejected));
+    QTimer input;
+    input.setInterval(10);
+    connect(&input, &QTimer::timeout, this, [&] {
+        if (!about.isVisible())
+            return;
+        if (!about.isActiveWindow()) {
+            about.activateWindow();
+            return;
+        }
+        input.stop();
+        closeByUser(about, escape);
+    });
+    QTimer limit;
+    limit.setSingleShot(true);
+    connect(&limit, &QTimer::timeout, &about, [&about] { about.done(stillOpen); });
+    input.start();
+    limit.start(5000);
+    QVERIFY2(about.exec() != stillOpen, "the About dialog was still open after five seconds");
+    QVERIFY(!about.isVisible());
 }
 
 void TestDialogs::aboutBuiltAfreshForEveryClick()

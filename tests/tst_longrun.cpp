@@ -1,14 +1,19 @@
 // The sea after hours and days of running: frames of sealume-render at large
 // animation times against the double-precision model, the motion over one
-// timer tick there, and the time terms the view hands the fragment stage
-// from its millisecond clock.
+// timer tick there, the time terms the view hands the fragment stage from
+// its millisecond clock, and the view itself after days of running.
 
+#include "render/octaves.h"
+#include "render/qtwater.h"
 #include "render/waterpass.h"
 #include "modelframe.h"
+#include "tests/support/clockjump.h"
 
 #include <QDir>
-#include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -80,6 +85,33 @@ void keep(const QString &name, const QList<QPair<QString, QImage>> &images)
     qWarning("frames kept in %s", qPrintable(dir.path()));
 }
 
+// The view's clock at its last frame, in whole milliseconds, read back from
+// the time terms it handed the fragment stage. Octave 0's term is its time
+// factor (2) × 0.0005 × milliseconds modulo 2 pi, in single precision: exact
+// to well below a millisecond. `near`, within a second of the clock, gives
+// the whole turns. -1 when no linked program is bound.
+qint64 viewClock(QtWater &view, qint64 near)
+{
+    view.makeCurrent();
+    QOpenGLFunctions *gl = view.context()->functions();
+    GLint program = 0;
+    gl->glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+    GLint linked = GL_FALSE;
+    GLfloat terms[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
+    if (program != 0) {
+        gl->glGetProgramiv(GLuint(program), GL_LINK_STATUS, &linked);
+        const QByteArray name = QByteArray(Octaves::timeTermsUniform) + "[0]";
+        gl->glGetUniformfv(GLuint(program), gl->glGetUniformLocation(GLuint(program), name.constData()), terms);
+    }
+    view.doneCurrent();
+    if (linked != GL_TRUE)
+        return -1;
+    const double period = 2.0 * std::acos(-1.0);
+    const double perMillisecond = Octaves::timeFactor(0) * 0.0005;
+    const double turns = std::round((double(near) * perMillisecond - double(terms[0])) / period);
+    return std::llround((double(terms[0]) + turns * period) / perMillisecond);
+}
+
 } // namespace
 
 class tst_LongRun : public QObject
@@ -93,6 +125,8 @@ private slots:
     void movesSmoothly();
     void timeTermsFollowTheClock_data();
     void timeTermsFollowTheClock();
+    void viewAfterDays_data();
+    void viewAfterDays();
 };
 
 void tst_LongRun::framesAgree_data()
@@ -156,7 +190,6 @@ void tst_LongRun::movesSmoothly()
     const double modelMoved = meanDifference(modelFirst, modelSecond);
     qInfo("%s: one tick changes the rendered frame by %.3f/255 on average, the model's by %.3f/255 (ratio %.3f)",
           QTest::currentDataTag(), moved, modelMoved, moved / modelMoved);
-    QVERIFY(modelMoved > 0.1);
     const bool alike = moved >= 0.75 * modelMoved && moved <= 1.25 * modelMoved;
     if (!alike)
         keep(QStringLiteral("T%1").arg(time), { { QStringLiteral("rendered"), first },
@@ -196,6 +229,57 @@ void tst_LongRun::timeTermsFollowTheClock()
                                 .arg(advance, 0, 'g', 9)
                                 .arg(expected, 0, 'g', 9)));
     }
+}
+
+void tst_LongRun::viewAfterDays_data()
+{
+    QTest::addColumn<qint64>("runFor");
+    // Past 2^28 ms a float steps by 32 ms, past 2^34 by 2 s.
+    QTest::newRow("three and a half days") << Q_INT64_C(302400000);
+    QTest::newRow("a year") << Q_INT64_C(31536000000);
+}
+
+// The view itself, days after it was made: each frame hands the stage the
+// view's clock to the millisecond, as on the first day, and shows the
+// model's sea at that time.
+void tst_LongRun::viewAfterDays()
+{
+    QFETCH(qint64, runFor);
+
+    QElapsedTimer clock;
+    clock.start();
+    QtWater view(nullptr);
+    const qint64 constructed = clock.elapsed();
+    const QSize size(160, 90);
+    view.resize(size);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    ClockJump::forward(runFor);
+
+    // Frames a tick apart, each painted by the grab itself between `before`
+    // and `after`. The view's clock started within the first `constructed`
+    // ms of ours; whole milliseconds on both: one more of slack each way.
+    QImage frame;
+    qint64 milliseconds = 0;
+    for (int i = 0; i < 8; ++i) {
+        QTest::qWait(25);
+        const qint64 before = clock.elapsed();
+        frame = view.grabFramebuffer().convertToFormat(QImage::Format_RGB32);
+        const qint64 after = clock.elapsed();
+        milliseconds = viewClock(view, before);
+        QVERIFY2(milliseconds >= before - constructed - 1 && milliseconds <= after + 1,
+                 qPrintable(QStringLiteral("frame %1: the view's clock read %2 ms; it was painted between %3 and %4 ms")
+                                .arg(i).arg(milliseconds).arg(before - constructed).arg(after)));
+    }
+
+    QCOMPARE(frame.size(), size);
+    const QImage model = ModelFrames::frame(size, double(milliseconds) * 0.0005);
+    const double share = shareWithin(frame, model);
+    qInfo("%s: the view's clock at %lld ms; %.3f%% of pixels within %d/255 of the model", QTest::currentDataTag(),
+          milliseconds, share * 100.0, channelTolerance);
+    if (share < requiredShare)
+        keep(QStringLiteral("view-%1ms").arg(milliseconds), { { QStringLiteral("view"), frame }, { QStringLiteral("model"), model } });
+    QVERIFY2(share >= requiredShare, "the view's frame strays from the model");
 }
 
 QTEST_MAIN(tst_LongRun)

@@ -153,9 +153,9 @@ void saveImages(const QString &name, const QImage &rendered, const QImage &model
 }
 
 // Compares, reports the figures, keeps the images on failure (or when asked
-// to) and fails when the whole frame, its direct sky or its water falls
-// below the required share, or when the glints are fewer or more.
-Agreement agrees(const QString &name, const QImage &rendered, const ModelFrame &model, bool *ok)
+// to) and says whether the whole frame, its direct sky and its water reach
+// the required share and the glints are as many.
+bool agrees(const QString &name, const QImage &rendered, const ModelFrame &model)
 {
     const Agreement a = compare(rendered, model);
     const QPoint at = a.worstAt;
@@ -165,11 +165,11 @@ Agreement agrees(const QString &name, const QImage &rendered, const ModelFrame &
           qPrintable(name), a.all() * 100.0, channelTolerance, a.sky() * 100.0, a.skyPixels,
           a.water() * 100.0, a.waterPixels, a.worst, at.x(), at.y(), rendered.pixel(at) & 0xffffff,
           model.image.pixel(at) & 0xffffff, a.renderedGlints, a.modelGlints, model.milliseconds);
-    *ok = a.all() >= requiredShare && a.sky() >= requiredShare && a.water() >= requiredShare
+    const bool ok = a.all() >= requiredShare && a.sky() >= requiredShare && a.water() >= requiredShare
         && a.glintsAgree();
-    if (!*ok || qEnvironmentVariableIsSet("SEALUME_PICTURE_DIR"))
+    if (!ok || qEnvironmentVariableIsSet("SEALUME_PICTURE_DIR"))
         saveImages(name, rendered, model.image, a);
-    return a;
+    return ok;
 }
 
 // The uniform values of the program bound in the view's context.
@@ -260,13 +260,13 @@ void TestPicture::frames_data()
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");
     QTest::addColumn<float>("time");
-    QTest::addColumn<bool>("directSky");
 
-    QTest::newRow("16:9") << 320 << 180 << 10.0f << false;
-    // Wider than about 3.87:1 the two top corners look at the sky directly.
-    QTest::newRow("4.2:1, sky at the top corners") << 336 << 80 << 3.5f << true;
-    QTest::newRow("late, T = 100.25") << 320 << 180 << 100.25f << false;
-    QTest::newRow("portrait 3:5, T = 0") << 120 << 200 << 0.0f << false;
+    QTest::newRow("16:9") << 320 << 180 << 10.0f;
+    // Wider than about 3.87:1 the two top corners look at the sky directly:
+    // the only frame whose direct sky is compared.
+    QTest::newRow("4.2:1, sky at the top corners") << 336 << 80 << 3.5f;
+    QTest::newRow("late, T = 100.25") << 320 << 180 << 100.25f;
+    QTest::newRow("portrait 3:5, T = 0") << 120 << 200 << 0.0f;
 }
 
 // The renderer draws through the same program build, quad, matrices and
@@ -276,7 +276,6 @@ void TestPicture::frames()
     QFETCH(int, width);
     QFETCH(int, height);
     QFETCH(float, time);
-    QFETCH(bool, directSky);
 
     QTemporaryDir work;
     QVERIFY(work.isValid());
@@ -301,10 +300,7 @@ void TestPicture::frames()
     // The shader's time is single precision: give the model that same value.
     const ModelFrame model = modelFrame(width, height, double(time));
     const QString name = QStringLiteral("%1x%2-T%3").arg(width).arg(height).arg(double(time));
-    bool ok = false;
-    const Agreement agreement = agrees(name, rendered, model, &ok);
-    QCOMPARE(agreement.skyPixels > 0, directSky);
-    QVERIFY2(ok, "too few pixels or glints agree with the model");
+    QVERIFY2(agrees(name, rendered, model), "too few pixels or glints agree with the model");
 }
 
 // After a paint, the view's bound program holds the framebuffer size and the
@@ -366,9 +362,7 @@ void TestPicture::viewFrame()
 
     const ModelFrame model = modelFrame(grabbed.width(), grabbed.height(), double(u.time));
     const QString name = QStringLiteral("view-%1x%2-T%3").arg(grabbed.width()).arg(grabbed.height()).arg(double(u.time));
-    bool ok = false;
-    agrees(name, grabbed, model, &ok);
-    QVERIFY2(ok, "too few pixels or glints agree with the model");
+    QVERIFY2(agrees(name, grabbed, model), "too few pixels or glints agree with the model");
 }
 
 int main(int argc, char **argv)

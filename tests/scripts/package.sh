@@ -2,11 +2,11 @@
 # CPack makes the Debian package from the build, and it reads back right: the
 # file is sealume_<version>_<arch>.deb; it holds exactly the files that
 # `cmake --install --prefix /usr` lays out, with the same contents (the
-# program stripped), owned by root; its Depends name the package of every
-# library the program links, the Qt 5 ones included, as dpkg-shlibdeps finds
-# them; its control fields carry the project's version, home page and
-# maintainer; its changelog is for this version. Leaves the package in OUT_DIR
-# for the install test.
+# program stripped), owned by root; its Depends are exactly the packages
+# that the libraries the program links ask for, with a lowest version for
+# the Qt 5 ones; its control fields carry the project's version, home page
+# and maintainer; its changelog is for this version. Leaves the package in
+# OUT_DIR for the install test.
 # usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION HOMEPAGE MAINTAINER OUT_DIR
 source "$(dirname "$0")/../../scripts/xlib.sh"
 cpack=$1
@@ -80,26 +80,50 @@ diff <(needed "$XLIB_TMP/stage/usr/bin/Sealume.scr") <(needed "$program") ||
     fail "the packaged program links other libraries than the built one"
 echo "ok: the same files as cmake --install --prefix /usr, the program stripped"
 
-# Depends: the package of every library the program links, the Qt 5 ones
-# with a lowest version. An alternative (a | b) counts with its first name.
+# Depends: exactly what the libraries the program links ask for, nothing
+# else. Each library is the file the loader finds (ldd), its package the one
+# that holds that very file (dpkg -S), and what it asks for is the line its
+# package's symbols file gives for it (an alternative such as
+# "libqt5gui5 | libqt5gui5-gles" included), or else the package alone.
+# Entries are compared by their names; the Qt 5 ones must carry a lowest
+# version.
 field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
-depended() { tr ',' '\n' <<<"$depends" | sed -E 's/^ +//; s/[ |(].*//' | grep -qx "$1"; }
 for qt in libqt5core5a libqt5gui5 libqt5widgets5 libqt5x11extras5; do
     tr ',' '\n' <<<"$depends" | grep -Eq "^ *$qt \(>= 5\.[0-9.]+\)" ||
         fail "Depends names no $qt (>= 5.x): $depends"
 done
+# names: one entry a line, without versions: "a (>= 1) | b #MINVER#" -> "a | b".
+names() { tr ',' '\n' | sed -E 's/\([^)]*\)//g; s/#MINVER#//g; s/[[:space:]]+/ /g; s/^ //; s/ $//; /^$/d'; }
+# owner SONAME PATH: the installed package (with its architecture) holding PATH.
+owner() {
+    local real line
+    real=$(realpath "$2")
+    dpkg -S "*/$1" 2>/dev/null | while IFS= read -r line; do
+        if [ "$(realpath "/${line#*: /}" 2>/dev/null)" = "$real" ]; then
+            sed 's/: \/.*//; s/, /\n/g' <<<"$line"
+        fi
+    done | sort -u
+}
+ldd "$program" >"$XLIB_TMP/ldd" || fail "ldd cannot read the packaged program"
 libraries=0
 while read -r soname; do
-    # "pkg:arch, other:arch: /path/to/lib"
-    owners=$(dpkg -S "*/$soname" 2>/dev/null | sed 's/: \/.*//; s/, /\n/g' | sed 's/:.*//' | sort -u)
-    [ -n "$owners" ] || fail "no installed package holds $soname, which the program links"
-    found=""
-    for owner in $owners; do depended "$owner" && found=$owner; done
-    [ -n "$found" ] || fail "the program links $soname (from $(echo $owners)), but Depends does not name it: $depends"
+    path=$(awk -v s="$soname" '$1 == s && $2 == "=>" { print $3 }' "$XLIB_TMP/ldd")
+    [ -f "$path" ] || fail "the loader finds no $soname, which the program links: $(cat "$XLIB_TMP/ldd")"
+    package=$(owner "$soname" "$path")
+    [ -n "$package" ] && [ "$(wc -l <<<"$package")" = 1 ] ||
+        fail "not one installed package holds $path ($soname): '$package'"
+    asks=$(dpkg-query --control-show "$package" symbols 2>/dev/null | awk -v s="$soname" '$1 == s && !seen { seen = 1; $1 = ""; print }')
+    echo "${asks:-${package%%:*}}" | names >>"$XLIB_TMP/asked"
     libraries=$((libraries + 1))
 done < <(needed "$program")
-echo "ok: Depends names the packages of all $libraries libraries the program links: $depends"
+sort -u "$XLIB_TMP/asked" >"$XLIB_TMP/asked.sorted"
+names <<<"$depends" | sort >"$XLIB_TMP/depends.sorted"
+missing=$(comm -23 "$XLIB_TMP/asked.sorted" "$XLIB_TMP/depends.sorted" | paste -sd ',')
+extra=$(comm -13 "$XLIB_TMP/asked.sorted" "$XLIB_TMP/depends.sorted" | paste -sd ',')
+[ -z "$missing$extra" ] ||
+    fail "Depends is not what the $libraries linked libraries ask for: missing '$missing', not asked for '$extra' (Depends: $depends)"
+echo "ok: Depends is exactly what the $libraries libraries the program links ask for: $depends"
 
 # The other control fields.
 [ "$(field Package)" = sealume ] || fail "Package is '$(field Package)'"

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package in use, as root: `apt-get install ./sealume_*.deb`
-# installs it with nothing else, /usr/bin/Sealume.scr /s draws the sea in a
-# private Xvfb and Escape ends it with 0; XScreenSaver's settings program,
-# run by an unprivileged user with Sealume from the installed example entry,
-# shows the installed description and previews the sea; `apt-get remove` leaves none of its
+# installs it and adds no package that this system lacks (one that the test
+# tools installed already cannot show here: package.sh holds Depends to
+# exactly what the linked libraries ask for), /usr/bin/Sealume.scr /s draws
+# the sea in a private Xvfb and Escape ends it with 0; XScreenSaver's settings
+# program, run by an unprivileged user with Sealume from the installed example
+# entry, shows the installed description and previews the sea; `apt-get remove` leaves none of its
 # files, nothing named after it and the same set of installed packages. The
 # package is purged however the test ends (a kill -9 aside).
 # usage: package_install.sh PACKAGE_DIR SCREENSHOT
@@ -77,7 +79,7 @@ while read -r path; do
     [ -f "$path" ] || fail "$path of the package is not installed"
 done <<<"$files"
 [ -x /usr/bin/Sealume.scr ] || fail "/usr/bin/Sealume.scr is not installed as a program"
-echo "ok: apt-get install ./$(basename "${debs[0]}") installed sealume $(installed_version) and nothing else"
+echo "ok: apt-get install ./$(basename "${debs[0]}") installed sealume $(installed_version) and no package missing here"
 
 # The installed program, by its full path, as a screensaver host runs it.
 start_xvfb -screen 0 320x240x24

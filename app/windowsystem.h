@@ -21,9 +21,10 @@ using NativeWindow = std::uintptr_t;
 // a dialog of owner, a window of another program that opened it (the Windows
 // Screen Saver Settings' Settings... button passes its own): the dialog moves
 // over the owner, centred on it, and stays above it; the owner takes no
-// input until the dialog hides. Call it after every show, which resets the
-// dialog's owner. Returns false, changing nothing, when owner names no window,
-// and where hosts pass no window (XScreenSaver).
+// input until the dialog hides. Call it after the show: on every show Qt
+// gives a window the owner it knows of, here none. Returns false, changing
+// nothing, when owner names no window, and where hosts pass no window
+// (XScreenSaver).
 bool openOverOwner(NativeWindow dialog, NativeWindow owner);
 
 // Gives the owner of an opened dialog its input back, if the dialog's hiding

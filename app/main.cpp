@@ -38,6 +38,8 @@ int main(int argc, char **argv)
 
     QList<QSharedPointer<QtMain>> windows;
     QScopedPointer<QWidget> window;
+    // The other program's window that the settings dialog was opened over.
+    NativeWindow settingsOwner = 0;
 
     switch (selection.mode) {
     case Mode::FullScreen: {
@@ -58,13 +60,21 @@ int main(int argc, char **argv)
         window.reset(new QtPreview(selection.handleText, nullptr));
         window->show();
         break;
-    case Mode::Settings:
+    case Mode::Settings: {
         window.reset(new QtSettings(nullptr));
         window->show();
+        // Window handles are 32-bit numbers, given in decimal as the
+        // preview's host gives its own; anything else names no window.
+        const qulonglong owner = selection.handleText.toULongLong(nullptr, 10);
+        if (owner <= 0xFFFFFFFFu && openOverOwner(NativeWindow(window->winId()), NativeWindow(owner)))
+            settingsOwner = NativeWindow(owner);
         break;
+    }
     }
 
     const int result = application.exec();
+    if (settingsOwner)
+        releaseOwner(settingsOwner);
     window.reset();
     windows.clear();
     return result;

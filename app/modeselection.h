@@ -5,8 +5,11 @@
 
 enum class Mode { FullScreen, Preview, Settings };
 
-// What the command line asks for: the mode, and in preview mode the host
-// window's handle text (empty when the command line has none).
+// What the command line asks for: the mode, and the handle text of the
+// window it names, empty when it names none: in preview mode the host
+// window (argument 2), in settings mode the window that opened the settings
+// (/c:HANDLE, as the Windows Screen Saver Settings' Settings... button
+// starts the program).
 struct ModeSelection
 {
     Mode mode;

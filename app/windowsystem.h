@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 // Whether the window system can be reached at all, asked before the
 // application object exists: Qt aborts the process when it cannot open its
 // display, which would look like a crash to whoever started the program.
@@ -11,3 +13,20 @@ bool windowSystemReachable(int argc, char **argv);
 // its own, also when many queue up while a slow frame is being drawn; a count
 // of mouse-move events then counts the user's moves at any frame rate.
 void deliverEveryPointerMotion();
+
+// A native window: an HWND on Windows, an X window id on X11.
+using NativeWindow = std::uintptr_t;
+
+// Makes dialog, a top-level window of this program that has just been shown,
+// a dialog of owner, a window of another program that opened it (the Windows
+// Screen Saver Settings' Settings... button passes its own): the dialog moves
+// over the owner, centred on it, and stays above it; the owner takes no
+// input until the dialog hides. Call it after the show: on every show Qt
+// gives a window the owner it knows of, here none. Returns false, changing
+// nothing, when owner names no window, and where hosts pass no window
+// (XScreenSaver).
+bool openOverOwner(NativeWindow dialog, NativeWindow owner);
+
+// Gives the owner of an opened dialog its input back, if the dialog's hiding
+// has not already; for the end of the program.
+void releaseOwner(NativeWindow owner);

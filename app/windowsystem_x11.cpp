@@ -32,3 +32,13 @@ void deliverEveryPointerMotion()
     // built; turning it off before then would have no effect.
     QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
 }
+
+// XScreenSaver starts the settings with no window to open them over.
+bool openOverOwner(NativeWindow, NativeWindow)
+{
+    return false;
+}
+
+void releaseOwner(NativeWindow)
+{
+}

@@ -50,26 +50,34 @@ void QtPreview::moveIntoHost()
 void QtPreview::showEvent(QShowEvent *event)
 {
     QtWater::showEvent(event);
-    for (int round = 0; round < hostWaitRounds && !HostWindow::isAlive(hostWindow); ++round)
+    hostWaitCount = 0;
+    while (hostWaitCount < hostWaitRounds && !HostWindow::isAlive(hostWindow)) {
         QThread::msleep(hostWaitMilliseconds);
+        ++hostWaitCount;
+    }
 
-    // The host came while the view waited for it, after the view had been
-    // made to stay off the screen. Once the event loop runs, show the view
-    // again, this time inside the host, as if the host had been there from
-    // the start; that show starts the checks.
+    // The host came while the view waited for it; take it in once the event
+    // loop runs, without waiting for the first check.
     if (testAttribute(Qt::WA_DontShowOnScreen) && HostWindow::isAlive(hostWindow)) {
-        QMetaObject::invokeMethod(this, [this] {
-            hide();
-            setAttribute(Qt::WA_DontShowOnScreen, false);
-            moveIntoHost();
-            show();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &QtPreview::showInLateHost, Qt::QueuedConnection);
         return;
     }
 
     // Quitting here would be lost, since the event loop has not started yet;
-    // the first tick ends the program if the host never came.
-    startTimer(hostCheckMilliseconds, Qt::CoarseTimer);
+    // the first check ends the program if the host never came. A later show
+    // (into a host that came late) keeps the checks that run already.
+    if (!hostCheckTimer)
+        hostCheckTimer = startTimer(hostCheckMilliseconds, Qt::CoarseTimer);
+}
+
+void QtPreview::showInLateHost()
+{
+    hide();
+    setAttribute(Qt::WA_DontShowOnScreen, false);
+    moveIntoHost();
+    // The show finds the host without a wait and starts the checks, unless
+    // they run already.
+    show();
 }
 
 void QtPreview::timerEvent(QTimerEvent *event)
@@ -77,4 +85,8 @@ void QtPreview::timerEvent(QTimerEvent *event)
     QtWater::timerEvent(event);
     if (!HostWindow::isAlive(hostWindow))
         QCoreApplication::quit();
+    // A host may also come after the start-up wait but before this first
+    // check: the view is still off the screen then.
+    else if (testAttribute(Qt::WA_DontShowOnScreen))
+        showInLateHost();
 }

@@ -13,6 +13,10 @@ class QtPreview : public QtWater
 public:
     QtPreview(const QString &handleText, QWidget *parent);
 
+    // How many times the last show paused to wait for the host: 0 when the
+    // host was already there. Tests read it; nothing else needs it.
+    int hostWaits() const { return hostWaitCount; }
+
 protected:
     void timerEvent(QTimerEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -21,6 +25,11 @@ private:
     // Makes the view a child of the host, at the host's origin and covering
     // its client area (or at its own preferred size when that cannot be read).
     void moveIntoHost();
+    // Shows the view inside a host that came after the view had been kept
+    // off the screen, as if the host had been there from the start.
+    void showInLateHost();
 
     HostWindow::Handle hostWindow;
+    int hostCheckTimer = 0;
+    int hostWaitCount = 0;
 };

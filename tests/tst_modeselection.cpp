@@ -27,7 +27,14 @@ void TestModeSelection::selects_data()
 
     row("no argument", {}, Mode::Settings);
     row("/c", { "/c" }, Mode::Settings);
-    row("/c:123456", { "/c:123456" }, Mode::Settings);
+    // The window that opened the settings comes after the colon.
+    row("/c:123456", { "/c:123456" }, Mode::Settings, "123456");
+    row("/C:42", { "/C:42" }, Mode::Settings, "42");
+    row("-c:42 more", { "-c:42", "7" }, Mode::Settings, "42");
+    row("/c:", { "/c:" }, Mode::Settings);
+    row("/c 123456", { "/c", "123456" }, Mode::Settings);
+    row("/config:5", { "/config:5" }, Mode::Settings);
+    row("/a:42", { "/a:42" }, Mode::Settings);
     row("/a", { "/a", "whatever" }, Mode::Settings);
     row("/s", { "/s" }, Mode::FullScreen);
     row("/S", { "/S" }, Mode::FullScreen);

@@ -123,6 +123,43 @@ ServerView serverView(WId id)
     return view;
 }
 
+// Watches a window of this process from a second connection: every time the
+// server maps it shows, however briefly it stayed on the screen.
+class MapWatch
+{
+public:
+    explicit MapWatch(WId window)
+        : connection(xcb_connect(nullptr, nullptr))
+    {
+        const quint32 events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection, xcb_window_t(window), XCB_CW_EVENT_MASK, &events);
+        sync(connection);
+    }
+    ~MapWatch() { xcb_disconnect(connection); }
+
+    // Whether the server has mapped the window since the watch began, by
+    // every request this process has sent so far.
+    bool mapped()
+    {
+        sync(QX11Info::connection());
+        sync(connection);
+        while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
+            seen |= (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+            std::free(event);
+        }
+        return seen;
+    }
+
+private:
+    static void sync(xcb_connection_t *connection)
+    {
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+
+    xcb_connection_t *connection;
+    bool seen = false;
+};
+
 double hostBackgroundShare(const QImage &image)
 {
     int count = 0;
@@ -162,6 +199,7 @@ private slots:
     void ignoresInput();
     void keepsFirstSize();
     void endsWhenHostGoes();
+    void hostComesLate_data();
     void hostComesLate();
     void givesUpWithoutHost_data();
     void givesUpWithoutHost();
@@ -235,11 +273,14 @@ void TestPreview::handleText()
 }
 
 // What the server shows of the host is the sea, not the host's background.
+// A host that is there from the start is taken in without any wait: every
+// blank of the screen would otherwise show nothing for the whole wait.
 void TestPreview::drawsInsideHost()
 {
     ForeignHost host;
     QtPreview preview(QString::number(host.id()), nullptr);
     preview.show();
+    QCOMPARE(preview.hostWaits(), 0);
     QImage shot;
     expectEmbeddedPicture(preview.winId(), host, &shot);
     if (QTest::currentTestFailed())
@@ -325,30 +366,43 @@ void TestPreview::endsWhenHostGoes()
     qDebug("the event loop ended %lld ms after the host went", clock.elapsed());
 }
 
-// A host that appears a second into the start-up wait takes the view in, as
-// if it had been there from the start.
+void TestPreview::hostComesLate_data()
+{
+    QTest::addColumn<bool>("duringWait");
+    QTest::newRow("during the start-up wait") << true;
+    QTest::newRow("after the wait, before the first check") << false;
+}
+
+// A host that is not there when the view is shown, but comes before the
+// view has given up on it, takes the view in as if it had been there from
+// the start, and the view watches it from then on.
 void TestPreview::hostComesLate()
 {
+    QFETCH(bool, duringWait);
+
     ForeignHost host(ForeignHost::Later);
     QtPreview preview(QString::number(host.id()), nullptr);
-    // The show blocks this thread while it waits for the host.
-    std::thread later([&host] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+    if (duringWait) {
+        // The show blocks this thread while it waits for the host.
+        std::thread later([&host] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+            host.create();
+        });
+        preview.show();
+        later.join();
+    } else {
+        // The wait ends without a host; the event loop, and with it the
+        // view's first check, has not run yet.
+        preview.show();
         host.create();
-    });
-    QElapsedTimer clock;
-    clock.start();
-    preview.show();
-    const qint64 waited = clock.elapsed();
-    later.join();
-    QVERIFY2(waited >= 900, qPrintable(QString("show() waited only %1 ms").arg(waited)));
+    }
+    QVERIFY2(preview.hostWaits() > 0, "the host was there before show() looked");
 
     QImage shot;
     expectEmbeddedPicture(preview.winId(), host, &shot);
     if (QTest::currentTestFailed())
         return;
 
-    // And it watches its host from then on.
     QVERIFY(quits([&] { host.destroy(); }, 5000));
 }
 
@@ -360,7 +414,7 @@ void TestPreview::givesUpWithoutHost_data()
 }
 
 // With no live host the show waits a bounded while, nothing reaches the
-// screen, and the first tick of the event loop ends the program.
+// screen at any moment, and the first tick of the event loop ends the program.
 void TestPreview::givesUpWithoutHost()
 {
     QFETCH(bool, gone);
@@ -372,14 +426,15 @@ void TestPreview::givesUpWithoutHost()
     }
 
     QtPreview preview(text, nullptr);
+    MapWatch watch(preview.winId());
     QElapsedTimer clock;
     clock.start();
     preview.show();
     qDebug("show() waited %lld ms", clock.elapsed());
 
-    QVERIFY(quits([&] { QVERIFY(!serverView(preview.winId()).viewable); }, 5000));
-    QVERIFY(!serverView(preview.winId()).viewable);
+    QVERIFY(quits({}, 5000));
     qDebug("the program would end %lld ms after show()", clock.elapsed());
+    QVERIFY2(!watch.mapped(), "the view was put on the screen without a host");
 }
 
 QTEST_MAIN(TestPreview)

@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # `cmake --install` lays out the executable, the settings launcher, the hicolor
-# icons, the XScreenSaver example and the package's copyright file and
-# changelog under any prefix, also when staged with
-# DESTDIR for packaging; the launcher validates, the icons are the Windows
-# icon's pictures, and README's XScreenSaver entry is the installed one.
+# icons, the XScreenSaver example and description and the package's copyright
+# file and changelog under any prefix, also when staged with DESTDIR for
+# packaging; the launcher validates, the icons are the Windows icon's
+# pictures, README's XScreenSaver entry is the installed one, and the
+# description is well-formed XML of the kind XScreenSaver reads.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/../../scripts/xlib.sh"
 cmake=$1
 build=$2
 source_dir=$3
 
-for tool in desktop-file-validate identify compare; do
+for tool in desktop-file-validate identify compare python3; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/install-deps.sh test installs it)"
         exit 77
@@ -22,6 +23,7 @@ expected_files() {
     echo bin/Sealume.scr
     echo share/applications/sealume.desktop
     echo share/doc/sealume/examples/sealume.xscreensaver-example
+    echo share/xscreensaver/config/sealume.scr.xml
     echo share/doc/sealume/copyright
     echo share/doc/sealume/changelog.gz
     local size
@@ -32,6 +34,32 @@ expected_files() {
 
 # The entry line of the "programs:" list, without its leading blanks.
 programs_entry() { grep -E '^[[:space:]]*"Sealume"' "$1" | sed -E 's/^[[:space:]]+//'; }
+
+# described FILE: FILE is XScreenSaver's description of Sealume: well-formed
+# XML, the label Sealume, no options for the settings program to offer and a
+# description of a few sentences. Prints what is wrong otherwise.
+described() {
+    python3 - "$1" <<'PYTHON'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+try:
+    root = ElementTree.parse(sys.argv[1]).getroot()
+except (OSError, ElementTree.ParseError) as error:
+    sys.exit(f"not well-formed XML: {error}")
+problems = []
+if root.tag != "screensaver" or root.get("_label") != "Sealume":
+    problems.append(f"<{root.tag} {root.attrib}> is not <screensaver _label=\"Sealume\">")
+options = [child.tag for child in root.iter() if child.tag in ("number", "boolean", "select", "string", "file")]
+if options:
+    problems.append(f"offers options {options}")
+text = " ".join(root.findtext("_description", "").split())
+if text.count(". ") < 2:
+    problems.append(f"the description is not a few sentences: '{text}'")
+if problems:
+    sys.exit("; ".join(problems))
+PYTHON
+}
 
 check_layout() {
     local root=$1
@@ -62,6 +90,9 @@ check_layout() {
     [ -n "$(programs_entry "$example")" ] || fail "no Sealume entry in $example"
     [ "$(programs_entry "$example")" = "$(programs_entry "$source_dir/README.md")" ] ||
         fail "README's XScreenSaver entry differs from the installed example"
+
+    local description="$root/share/xscreensaver/config/sealume.scr.xml" problem
+    problem=$(described "$description" 2>&1) || fail "$description: $problem"
 }
 
 # A prefix with a space in it, and a staged install as a package build does it.

@@ -40,7 +40,8 @@ echo "ok: cpack made $name"
 expected_files() {
     printf '%s\n' usr/bin/Sealume.scr usr/share/applications/sealume.desktop \
         usr/share/doc/sealume/changelog.gz usr/share/doc/sealume/copyright \
-        usr/share/doc/sealume/examples/sealume.xscreensaver-example
+        usr/share/doc/sealume/examples/sealume.xscreensaver-example \
+        usr/share/xscreensaver/config/sealume.scr.xml
     local size
     for size in 16 32 48 64 128 256; do
         echo "usr/share/icons/hicolor/${size}x${size}/apps/sealume.png"

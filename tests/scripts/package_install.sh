@@ -3,7 +3,9 @@
 # installs it and adds no package that this system lacks (one that the test
 # tools installed already cannot show here: package.sh holds Depends to
 # exactly what the linked libraries ask for), /usr/bin/Sealume.scr /s draws
-# the sea in a private Xvfb and Escape ends it with 0; `apt-get remove` leaves none of its
+# the sea in a private Xvfb and Escape ends it with 0; XScreenSaver's settings
+# program, run by an unprivileged user with Sealume from the installed example
+# entry, shows the installed description and previews the sea; `apt-get remove` leaves none of its
 # files, nothing named after it and the same set of installed packages. The
 # package is purged however the test ends (a kill -9 aside).
 # usage: package_install.sh PACKAGE_DIR SCREENSHOT
@@ -15,7 +17,7 @@ if [ "$(id -u)" -ne 0 ]; then
     echo "SKIP: installing a package into /usr needs root (./test.sh runs as root)"
     exit 77
 fi
-for tool in apt-get dpkg-query xdotool import convert; do
+for tool in apt-get dpkg-query xdotool import convert xscreensaver xscreensaver-settings dbus-run-session setpriv; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test installs it)"
 done
 
@@ -48,8 +50,19 @@ remove_package() {
     known || return 0
     "${apt_get[@]}" "$1" sealume >"$XLIB_TMP/$1.log" 2>&1 || { cat "$XLIB_TMP/$1.log" >&2; return 1; }
 }
-# The program ends before its package goes.
-trap 'status=$?; for pid in "${XLIB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+# The user's session of the settings program (started below) ends by itself
+# once asked to: killed, it would leave its message bus running.
+user_dir="$XLIB_TMP/user"
+session=""
+end_session() {
+    [ -n "$session" ] || return 0
+    touch "$user_dir/done"
+    wait_for_exit "$session" "$(scaled 20)" || return 1
+    session=""
+}
+# The programs end before their package goes.
+trap 'status=$?; end_session || status=1
+      for pid in "${XLIB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
       remove_package purge || status=1; xlib_cleanup; exit $status' EXIT
 
 (cd "$XLIB_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$XLIB_TMP/install.log" 2>&1 ||
@@ -94,6 +107,80 @@ xdotool key Escape
 wait_for_exit "$saver" "$(scaled 5)" || fail "Escape did not end the installed program"
 [ "$EXIT_CODE" = 0 ] || fail "Escape ended the installed program with exit code $EXIT_CODE"
 echo "ok: Escape ends it with exit code 0"
+
+# XScreenSaver's settings program, as a user meets it: run by someone other
+# than root (XScreenSaver refuses root), with the daemon running and Sealume
+# chosen from the installed example entry. What it shows is read through the
+# accessibility layer, on a session bus of that user's own.
+description="/usr/share/xscreensaver/config/sealume.scr.xml"
+[ -f "$description" ] || fail "the package installs no $description"
+mkdir -m 755 "$user_dir" "$user_dir/home"
+mkdir -m 700 "$user_dir/runtime"
+{
+    printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'splash:		False' 'dpmsEnabled:	False'
+    sed -n '/^programs:/,/^$/p' /usr/share/doc/sealume/examples/sealume.xscreensaver-example
+    echo
+} >"$user_dir/home/.xscreensaver"
+cp "$(dirname "$0")/shownlabels.py" "$user_dir/"
+chown -R nobody "$user_dir"
+start_xvfb -screen 0 1024x768x24
+# The session ends once $user_dir/done exists; then the bus and the
+# accessibility services started on it go too.
+setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+    env HOME="$user_dir/home" XDG_RUNTIME_DIR="$user_dir/runtime" PATH=/usr/bin:/bin \
+    dbus-run-session -- bash -c '
+        cd "$HOME/.."
+        xscreensaver >daemon.log 2>&1 &
+        sleep 1
+        xscreensaver-settings >settings.log 2>&1 &
+        for _ in $(seq 1 60); do
+            python3 shownlabels.py xscreensaver-settings 5 >labels.new 2>>labels.log && mv labels.new labels.txt
+            [ -e done ] && break
+            sleep 0.5
+        done
+        kill $(jobs -p) 2>/dev/null
+        wait' >"$XLIB_TMP/session.log" 2>&1 &
+session=$!
+
+# The description's paragraphs, each a label of its own.
+paragraphs=$(python3 - "$description" 2>&1 <<'PYTHON'
+import sys
+import xml.etree.ElementTree as ElementTree
+
+text = ElementTree.parse(sys.argv[1]).getroot().findtext("_description", "")
+for paragraph in text.strip().split("\n\n"):
+    print(" ".join(paragraph.split()))
+PYTHON
+) || fail "the installed $description is no well-formed description: $paragraphs"
+shown=""
+for _ in $(seq 1 "$(scaled 60)"); do
+    if [ -s "$user_dir/labels.txt" ] && ! grep -vxFf "$user_dir/labels.txt" <<<"$paragraphs" >/dev/null; then
+        shown=yes
+        break
+    fi
+    sleep 0.5
+done
+settings_shot="${shot%.png}-xscreensaver-settings.png"
+import -window root "$settings_shot"
+[ -n "$shown" ] || fail "xscreensaver-settings does not show Sealume's description; it shows: $(cat "$user_dir/labels.txt" 2>/dev/null) $(cat "$user_dir/labels.log" 2>/dev/null) (see $settings_shot)"
+echo "ok: xscreensaver-settings shows the installed description: $(head -c 60 <<<"$paragraphs")..."
+
+# Its preview pane runs the installed program, which draws the sea there.
+pane=$(xdotool search --onlyvisible --name '^XScreenSaver Settings Preview$' 2>/dev/null | head -n1 || true)
+[ -n "$pane" ] || fail "xscreensaver-settings shows no preview pane (see $settings_shot)"
+sea=""
+for _ in $(seq 1 "$(scaled 40)"); do
+    import -window "$pane" "$XLIB_TMP/pane.png" 2>/dev/null || true
+    if [ -s "$XLIB_TMP/pane.png" ]; then
+        read -r RED BLUE SPREAD <<<"$(convert "$XLIB_TMP/pane.png" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:)"
+        awk -v r="$RED" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }' && { sea=yes; break; }
+    fi
+    sleep 0.5
+done
+import -window root "$settings_shot"
+[ -n "$sea" ] || fail "the preview pane of xscreensaver-settings shows no sea (mean red $RED, mean blue $BLUE, spread $SPREAD; processes: $(pgrep -a -u nobody Sealume.scr); see $settings_shot)"
+echo "ok: its preview pane shows the sea (mean red $RED, mean blue $BLUE, spread $SPREAD); screenshot $settings_shot"
+end_session || fail "the settings program's session did not end when asked"
 
 # Removed, not purged: a package that kept configuration files would stay
 # known to dpkg, and the list of packages would differ.

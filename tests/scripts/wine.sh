@@ -6,6 +6,8 @@
 #   fullscreen  /s: covers the screen, draws the sea, input ends it, S copies
 #   preview     /p with the test host's pane, and with handles that name no window
 #   settings    /c:1234 and no argument: the dialog, About..., Escape
+#   owner       /c:HWND: the dialog belongs to the host's window; /c and
+#               handles that name no window: a free-standing dialog
 #   version     the version record, read back through GetFileVersionInfo
 source "$(dirname "$0")/../../scripts/xlib.sh"
 check=$1
@@ -154,6 +156,10 @@ preview)
     echo "== what Wine shows of OpenGL windows"
     # The probe draws a green top-level and a red child OpenGL window of
     # 200x150 each; a grab of the screen shows which of them Wine shows.
+    # Wine shows the top-level one, as the full-screen check needs, but no
+    # pixels of the child, which is the kind of window the preview is. So
+    # here the preview is checked for its window, its size and its end; its
+    # picture is checked on X11 (tst_preview, preview.sh, xscreensaver.sh).
     wine "$host" glprobe "$(scaled 3)" >"$XLIB_TMP/probe.log" 2>&1 &
     probe=$!
     track "$probe"
@@ -169,26 +175,11 @@ preview)
     wait "$probe" || fail "the OpenGL probe failed: $(cat "$XLIB_TMP/probe.log")"
     echo "top-level OpenGL window: $green green pixels; child OpenGL window: $red red pixels (of 30000 each)"
     [ "$green" -ge 29000 ] || fail "a top-level OpenGL window shows nothing in a grab here"
-    children_shown=""
-    if [ "$red" -ge 29000 ]; then
-        children_shown=yes
-    else
-        echo "note: Wine shows no pixels of an OpenGL child window, so the preview's picture cannot be seen here; its window, size and end are checked"
-    fi
 
     echo "== the test host's pane"
     wine "$host" preview "$scr" >"$XLIB_TMP/host.log" 2>&1 &
     preview=$!
     track "$preview"
-    if [ -n "$children_shown" ]; then
-        for _ in $(seq 1 "$(scaled 300)"); do
-            grep -q "is visible" "$XLIB_TMP/host.log" && break
-            sleep 0.1
-        done
-        grab_when_drawn root "$XLIB_TMP/pane.png"
-        [ "$(convert "$XLIB_TMP/pane.png" -format '%k' info:)" -ge 1000 ] || fail "the preview pane shows no sea"
-        echo "ok: the preview pane shows the sea"
-    fi
     status=0
     wait "$preview" || status=$?
     cat "$XLIB_TMP/host.log"
@@ -242,6 +233,45 @@ settings)
         fi
         xdotool windowfocus --sync "$id" key Escape
         expect_exit_zero "Escape in the settings dialog" 10
+    done
+    ;;
+
+owner)
+    # The Screen Saver Settings' Settings... button passes its window: the
+    # dialog is that window's and modal to it. The host checks the owner, the
+    # place and the host's input before, while and after; here the dialog is
+    # closed as a user closes it.
+    for how in close Escape OK; do
+        echo "== /c:HWND of the host's window, the dialog closed by $how"
+        wine "$host" owned "$scr" "$([ "$how" = close ] && echo close || echo input)" >"$XLIB_TMP/owned.log" 2>&1 &
+        owned=$!
+        track "$owned"
+        for _ in $(seq 1 "$(scaled 400)"); do
+            grep -q '^open' "$XLIB_TMP/owned.log" && break
+            kill -0 "$owned" 2>/dev/null || break
+            sleep 0.1
+        done
+        grep -q '^open' "$XLIB_TMP/owned.log" || { cat "$XLIB_TMP/owned.log"; fail "the settings dialog did not open over the host"; }
+        id=$(wait_for_window Settings "$(scaled 10)") || fail "no window titled Settings"
+        case $how in
+        Escape)
+            xdotool windowfocus --sync "$id" key Escape
+            ;;
+        OK)
+            # Return presses the dialog's default button, OK; the dialog
+            # handles Return in no other way.
+            xdotool windowfocus --sync "$id" key Return
+            ;;
+        esac
+        status=0
+        wait "$owned" || status=$?
+        tr -d '\r' <"$XLIB_TMP/owned.log"
+        [ "$status" = 0 ] || fail "the settings dialog over the host misbehaved (closed by $how)"
+    done
+
+    echo "== /c and handles that name no window: a free-standing dialog"
+    for argument in /c /c:0 /c:destroyed; do
+        wine "$host" unowned "$scr" "$argument" | tr -d '\r' || fail "'$argument' misbehaved"
     done
     ;;
 

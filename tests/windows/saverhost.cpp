@@ -5,6 +5,15 @@
 //
 //   sealume-host preview SCR              pane of 200x150, then destroyed
 //   sealume-host badhandle SCR ARG...     ARG "destroyed" names a dead window
+//   sealume-host owned SCR HOW            /c:HWND of its own window: the
+//                                         settings dialog is that window's;
+//                                         HOW it closes: "close" (this host
+//                                         closes it) or "input" (whoever runs
+//                                         the host sends a key or a click
+//                                         once it prints "open")
+//   sealume-host unowned SCR ARG          ARG is /c or /c: with a handle that
+//                                         names no window: a free-standing
+//                                         dialog, the host's window untouched
 //   sealume-host version SCR              prints the version record
 //   sealume-host glprobe SECONDS          a green top-level and a red child
 //                                         OpenGL window, for a screen grab
@@ -291,6 +300,204 @@ int badHandle(const std::wstring &scr, int argc, char **argv)
     return failures ? 1 : 0;
 }
 
+// The Screen Saver Settings' own window, whose Settings... button starts
+// the saver with /c:HWND: larger than the settings dialog, in the middle of
+// the screen.
+HWND settingsHostWindow()
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = hostProcedure;
+    windowClass.hInstance = GetModuleHandleW(nullptr);
+    windowClass.hbrBackground = HBRUSH(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = L"SealumeTestSettingsHost";
+    RegisterClassW(&windowClass);
+    const int width = 640;
+    const int height = 560;
+    HWND window = CreateWindowExW(0, L"SealumeTestSettingsHost", L"Sealume test settings host",
+                                  WS_OVERLAPPEDWINDOW | WS_VISIBLE,
+                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
+                                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                                  nullptr, nullptr, windowClass.hInstance, nullptr);
+    pumpFor(100);
+    return window;
+}
+
+struct TitledWindow
+{
+    DWORD processId;
+    const wchar_t *title;
+    HWND found = nullptr;
+};
+
+BOOL CALLBACK findTitled(HWND window, LPARAM data)
+{
+    TitledWindow *wanted = reinterpret_cast<TitledWindow *>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    wchar_t title[64] = {};
+    GetWindowTextW(window, title, 64);
+    if (owner == wanted->processId && IsWindowVisible(window) && std::wstring(title) == wanted->title) {
+        wanted->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// The saver's visible settings dialog, waiting for it up to `milliseconds`.
+HWND waitForSettings(Saver &saver, DWORD milliseconds)
+{
+    const DWORD start = GetTickCount();
+    while (GetTickCount() - start < milliseconds && saver.running()) {
+        TitledWindow wanted{saver.process.dwProcessId, L"Settings"};
+        EnumWindows(findTitled, reinterpret_cast<LPARAM>(&wanted));
+        if (wanted.found)
+            return wanted.found;
+        pumpFor(50);
+    }
+    return nullptr;
+}
+
+// Whether `upper` comes before `lower` in the order of the top-level windows,
+// which is front to back.
+bool isAbove(HWND upper, HWND lower)
+{
+    for (HWND window = GetTopWindow(nullptr); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (window == upper)
+            return true;
+        if (window == lower)
+            return false;
+    }
+    return false;
+}
+
+POINT centreOf(HWND window)
+{
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+// Waits for the saver to end by itself, handling messages meanwhile; fails
+// unless it ends with 0.
+void expectExitZero(Saver &saver, DWORD milliseconds, const char *after)
+{
+    DWORD exitCode = 0;
+    DWORD took = 0;
+    if (!saver.waitForExit(milliseconds, &exitCode, &took))
+        fail((std::string("the saver still runs after ") + after).c_str());
+    else if (exitCode != 0)
+        fail((std::string("the saver ended with exit code ") + std::to_string(exitCode) + " after " + after).c_str());
+}
+
+int owned(const std::wstring &scr, const std::string &how)
+{
+    const HWND host = settingsHostWindow();
+    if (!IsWindowEnabled(host))
+        fail("the host's window is disabled before the saver starts");
+    Saver saver;
+    if (!saver.start(scr, L"/c:" + std::to_wstring((unsigned long long)(ULONG_PTR)host))) {
+        fail("the saver did not start");
+        return 1;
+    }
+    const HWND dialog = waitForSettings(saver, scaled(30000));
+    if (!dialog) {
+        fail("no settings dialog appeared");
+        return 1;
+    }
+    // Open: owned by the host, above it, centred on it; the host disabled.
+    // The saver sees to that just after showing the dialog.
+    const auto centred = [&] {
+        const POINT dialogCentre = centreOf(dialog);
+        const POINT hostCentre = centreOf(host);
+        return std::abs(dialogCentre.x - hostCentre.x) <= 1 && std::abs(dialogCentre.y - hostCentre.y) <= 1;
+    };
+    const auto open = [&] {
+        return GetWindow(dialog, GW_OWNER) == host && !IsWindowEnabled(host) && isAbove(dialog, host)
+            && centred();
+    };
+    const DWORD start = GetTickCount();
+    while (!open() && GetTickCount() - start < scaled(5000))
+        pumpFor(20);
+    if (GetWindow(dialog, GW_OWNER) != host)
+        fail("the settings dialog is not owned by the window that opened it");
+    if (IsWindowEnabled(host))
+        fail("the host's window takes input while the settings dialog is open");
+    if (!isAbove(dialog, host))
+        fail("the settings dialog is behind the host's window");
+    if (!centred()) {
+        const POINT dialogCentre = centreOf(dialog);
+        const POINT hostCentre = centreOf(host);
+        std::printf("dialog centre %ld,%ld, host centre %ld,%ld\n", dialogCentre.x, dialogCentre.y,
+                    hostCentre.x, hostCentre.y);
+        fail("the settings dialog is not centred on the host's window");
+    }
+    // Raising the host raises the dialog with it.
+    SetWindowPos(host, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    pumpFor(100);
+    if (!isAbove(dialog, host))
+        fail("the settings dialog falls behind the host's window when that is raised");
+    if (!failures)
+        std::printf("ok: the dialog is the host's, above it and centred on it; the host is disabled\n");
+    std::printf("open %lu\n", (unsigned long)(ULONG_PTR)dialog);
+    std::fflush(stdout);
+
+    if (how == "close")
+        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    // However it closes, the host has its input back once the dialog is
+    // hidden, and still when the saver has ended.
+    bool reenabled = true;
+    const DWORD openSince = GetTickCount();
+    while (saver.running() && IsWindow(dialog) && IsWindowVisible(dialog)
+           && GetTickCount() - openSince < scaled(60000))
+        pumpFor(10);
+    if (IsWindow(dialog) && IsWindowVisible(dialog))
+        fail("the settings dialog did not close");
+    else
+        reenabled = IsWindowEnabled(host) != FALSE;
+    expectExitZero(saver, scaled(10000), "its settings dialog closed");
+    if (!reenabled)
+        fail("the host's window is still disabled when the settings dialog has closed");
+    if (!IsWindowEnabled(host))
+        fail("the host's window is disabled after the saver has ended");
+    if (!failures)
+        std::printf("ok: the dialog closed (%s), the host's window takes input again, and the saver ended with 0\n",
+                    how.c_str());
+    DestroyWindow(host);
+    return failures ? 1 : 0;
+}
+
+int unowned(const std::wstring &scr, const std::string &argument)
+{
+    const HWND host = settingsHostWindow();
+    std::wstring arguments = widen(argument.c_str());
+    if (argument == "/c:destroyed") {
+        const HWND gone = settingsHostWindow();
+        arguments = L"/c:" + std::to_wstring((unsigned long long)(ULONG_PTR)gone);
+        DestroyWindow(gone);
+    }
+    Saver saver;
+    if (!saver.start(scr, arguments)) {
+        fail("the saver did not start");
+        return 1;
+    }
+    const HWND dialog = waitForSettings(saver, scaled(30000));
+    if (!dialog) {
+        fail("no settings dialog appeared");
+        return 1;
+    }
+    pumpFor(scaled(500));
+    if (GetWindow(dialog, GW_OWNER))
+        fail(("'" + argument + "' gave the settings dialog an owner").c_str());
+    if (!IsWindowEnabled(host))
+        fail(("'" + argument + "' disabled a window it does not name").c_str());
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    expectExitZero(saver, scaled(10000), "its settings dialog was closed");
+    if (!failures)
+        std::printf("ok: '%s' opens a free-standing settings dialog\n", argument.c_str());
+    DestroyWindow(host);
+    return failures ? 1 : 0;
+}
+
 std::string narrow(const wchar_t *text)
 {
     const int length = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
@@ -410,7 +617,7 @@ int glProbe(DWORD seconds)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: sealume-host preview|badhandle|version SCR [ARG...], or glprobe SECONDS\n");
+        std::fprintf(stderr, "usage: sealume-host preview|badhandle|owned|unowned|version SCR [ARG...], or glprobe SECONDS\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -423,6 +630,10 @@ int main(int argc, char **argv)
         return badHandle(scr, argc - 3, argv + 3);
     if (command == "version")
         return version(scr);
+    if (command == "owned" && argc == 4)
+        return owned(scr, argv[3]);
+    if (command == "unowned" && argc == 4)
+        return unowned(scr, argv[3]);
     std::fprintf(stderr, "sealume-host: unknown command %s\n", argv[1]);
     return 2;
 }

@@ -275,7 +275,7 @@ windows_on_monitors() {
 # $saver; each input that ends it must do so within SECONDS. Set
 # SEALUME_SCREENSHOTS to a folder to keep the pictures.
 side_by_side() {
-    local start=$1 limit=$2 i png size x y
+    local start=$1 limit=$2 i png size x y away_x away_y
     # The second monitor's size, and a point on it.
     size=${MONITORS[1]%%+*}
     IFS=x+ read -r _ _ x y <<<"${MONITORS[1]}"
@@ -315,6 +315,10 @@ side_by_side() {
     expect_exit_zero "a click on the second monitor" "$limit"
 
     echo "== the 12th move on the second monitor ends the program"
+    # Away from the second monitor while its window appears: a window that
+    # appears under the pointer may be sent a move of its own (Windows does).
+    IFS=x+ read -r _ _ away_x away_y <<<"${MONITORS[0]}"
+    xdotool mousemove --sync $((away_x + 20)) $((away_y + 20))
     $start
     windows_on_monitors
     twelve_moves "${ON_MONITOR[1]}" "$x" "$y" 20 15 "$limit"

@@ -9,9 +9,12 @@ build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Tests: input, window and clipboard tools; the Debian package (CPack runs
 # file and dpkg-shlibdeps on the program); what XScreenSaver's settings
-# program shows, read through the accessibility layer on a session bus.
+# program shows, read through the accessibility layer on a session bus; X
+# servers that put two monitors side by side (Xorg with its dummy driver;
+# Xephyr, for Wine).
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
-    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0)
+    dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
+    xserver-xorg-core xserver-xorg-video-dummy xserver-xephyr)
 # The Windows build: mingw-w64, Qt's source through apt-get source, and Wine
 # to run the result.
 windows_packages=(g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 cmake make perl python3 dpkg-dev wine wine64)

@@ -188,17 +188,138 @@ twelve_moves() {
     expect_exit_zero "the 12th move" "${6:-5}"
 }
 
-# root_shows_sea PNG TRIES: grabs the screen into PNG every half second, up
-# to TRIES times, until it shows the sea: blue-grey and uneven, where an
+# shows_sea PNG: the picture shows the sea: blue-grey and uneven, where an
 # empty screen or a bare window is black. Sets RED and BLUE (means, 0..1)
-# and SPREAD (standard deviation) of the last grab.
+# and SPREAD (standard deviation).
+shows_sea() {
+    read -r RED BLUE SPREAD <<<"$(convert "$1" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:)"
+    awk -v r="$RED" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }'
+}
+
+# root_shows_sea PNG TRIES [AREA]: grabs the screen, or only its AREA
+# (WxH+X+Y), into PNG every half second, up to TRIES times, until it
+# shows_sea.
 root_shows_sea() {
     local png=$1 tries=$2 i
     for i in $(seq 1 "$tries"); do
-        import -window root "$png"
-        read -r RED BLUE SPREAD <<<"$(convert "$png" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:)"
-        awk -v r="$RED" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }' && return 0
+        import -window root ${3:+-crop "$3"} +repage "$png"
+        shows_sea "$png" && return 0
         sleep 0.5
     done
     return 1
+}
+
+# Two monitors side by side, top edges aligned, as WxH+X+Y. Their sizes
+# differ, so that a window or a frame taken from the wrong one shows.
+MONITORS=(640x400+0+0 480x300+640+0)
+
+# window_geometry ID: where a window lies on the screen, as WxH+X+Y.
+window_geometry() {
+    xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w"x"h"+"x"+"y}'
+}
+
+# clipboard_image PNG: waits for an image on the clipboard and saves it in PNG.
+clipboard_image() {
+    local i targets
+    for i in $(seq 1 $(($(scaled 10) * 5))); do
+        targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)
+        if grep -qx image/png <<<"$targets" &&
+            xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; then
+            return 0
+        fi
+        sleep 0.2
+    done
+    return 1
+}
+
+# saver_geometries: where the visible windows of $saver lie, on one line.
+saver_geometries() {
+    local window
+    for window in $(xdotool search --onlyvisible --pid "$saver" 2>/dev/null); do
+        window_geometry "$window"
+    done | tr '\n' ' '
+}
+
+# windows_on_monitors: the saver $saver shows exactly one window on each of
+# $MONITORS, lying exactly on it, and each draws; sets ON_MONITOR, the
+# window of each monitor in that order.
+windows_on_monitors() {
+    local windows=() window i
+    # The windows appear one after the other.
+    for i in $(seq 1 $(($(scaled 30) * 10))); do
+        mapfile -t windows < <(xdotool search --onlyvisible --pid "$saver" 2>/dev/null || true)
+        [ "${#windows[@]}" -ge "${#MONITORS[@]}" ] && break
+        kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
+        sleep 0.1
+    done
+    # Once every window draws, the saver has made all it will make.
+    for window in "${windows[@]}"; do
+        frames_drawn "$window" 2 || fail "window $window ($(window_geometry "$window")) shows no moving picture"
+    done
+    mapfile -t windows < <(xdotool search --onlyvisible --pid "$saver" 2>/dev/null || true)
+    [ "${#windows[@]}" = "${#MONITORS[@]}" ] ||
+        fail "${#windows[@]} windows for ${#MONITORS[@]} monitors, at: $(saver_geometries)"
+    ON_MONITOR=()
+    for i in "${!MONITORS[@]}"; do
+        for window in "${windows[@]}"; do
+            [ "$(window_geometry "$window")" = "${MONITORS[$i]}" ] && ON_MONITOR[i]=$window
+        done
+        [ -n "${ON_MONITOR[i]:-}" ] ||
+            fail "no window lies on monitor $i (${MONITORS[$i]}); the windows are at: $(saver_geometries)"
+    done
+    echo "ok: one window on each monitor: ${MONITORS[*]}"
+}
+
+# side_by_side START SECONDS: full-screen mode on $MONITORS, every input
+# given on the second one. START is a command that starts the saver and sets
+# $saver; each input that ends it must do so within SECONDS. Set
+# SEALUME_SCREENSHOTS to a folder to keep the pictures.
+side_by_side() {
+    local start=$1 limit=$2 i png size x y away_x away_y
+    # The second monitor's size, and a point on it.
+    size=${MONITORS[1]%%+*}
+    IFS=x+ read -r _ _ x y <<<"${MONITORS[1]}"
+    x=$((x + 20)) y=$((y + 20))
+
+    echo "== one window on each monitor, each drawing the sea"
+    $start
+    windows_on_monitors
+    for i in "${!MONITORS[@]}"; do
+        png=$XLIB_TMP/monitor-$i.png
+        root_shows_sea "$png" "$(scaled 20)" "${MONITORS[$i]}" ||
+            fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+        echo "ok: monitor $i shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
+    done
+
+    echo "== S on the second monitor copies that window's frame"
+    xdotool mousemove --sync "$x" "$y"
+    xdotool windowfocus --sync "${ON_MONITOR[1]}" key s
+    png=$XLIB_TMP/clipboard.png
+    clipboard_image "$png" || fail "no image on the clipboard after S"
+    [ "$(identify -format '%wx%h' "$png")" = "$size" ] ||
+        fail "S on the second monitor copied a $(identify -format '%wx%h' "$png") frame; that monitor is $size"
+    shows_sea "$png" || fail "the copied frame shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+    kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
+    echo "ok: S copied a $size frame of the sea and the saver runs on"
+    [ -z "${SEALUME_SCREENSHOTS:-}" ] || cp "$XLIB_TMP"/monitor-*.png "$png" "$SEALUME_SCREENSHOTS"
+
+    echo "== a key on the second monitor ends the program"
+    xdotool key a
+    expect_exit_zero "the A key on the second monitor" "$limit"
+
+    echo "== a click on the second monitor ends the program"
+    $start
+    windows_on_monitors
+    # Elsewhere than the pointer is: a move to where it is never ends.
+    xdotool mousemove --sync $((x + 40)) $((y + 30)) click 1
+    expect_exit_zero "a click on the second monitor" "$limit"
+
+    echo "== the 12th move on the second monitor ends the program"
+    # Away from the second monitor while its window appears: a window that
+    # appears under the pointer may be sent a move of its own (Windows does).
+    IFS=x+ read -r _ _ away_x away_y <<<"${MONITORS[0]}"
+    xdotool mousemove --sync $((away_x + 20)) $((away_y + 20))
+    $start
+    windows_on_monitors
+    twelve_moves "${ON_MONITOR[1]}" "$x" "$y" 20 15 "$limit"
 }

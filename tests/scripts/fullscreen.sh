@@ -76,29 +76,4 @@ start_saver
 xdotool key a
 expect_exit_zero "the A key"
 
-echo "== one window per screen"
-kill "$XVFB_PID"
-start_xvfb -extension RANDR +xinerama -screen 0 320x240x24 -screen 1 200x150x24
-start_saver
-# The windows appear one after the other.
-for _ in $(seq 1 $(($(scaled 10) * 10))); do
-    count=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | wc -l)
-    [ "$count" -ge 2 ] && break
-    sleep 0.1
-done
-# Once every window draws, the saver has made all it will make.
-for w in $(xdotool search --onlyvisible --pid "$saver"); do
-    frames_drawn "$w" 2 || fail "window $w shows no moving picture"
-done
-count=$(xdotool search --onlyvisible --pid "$saver" | wc -l)
-[ "$count" = 2 ] || fail "$count windows for two screens"
-geometries=$(for w in $(xdotool search --onlyvisible --pid "$saver"); do
-    xwininfo -id "$w" | awk '/Width/{w=$2} /Height/{h=$2} END{print w"x"h}'
-done | sort | tr '\n' ' ')
-# Xvfb lays both screens out at the origin; each window takes its screen's size.
-[ "$geometries" = "200x150 320x240 " ] || fail "window sizes are $geometries"
-echo "ok: two windows, $geometries"
-xdotool key Escape
-expect_exit_zero "Escape with two screens"
-
 echo "PASS"

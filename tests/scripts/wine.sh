@@ -4,6 +4,8 @@
 # usage: wine.sh CHECK WINDOWS_BUILD_DIR
 #   prefix      makes the Wine prefix the other checks share
 #   fullscreen  /s: covers the screen, draws the sea, input ends it, S copies
+#   sidebyside  /s on two monitors side by side: one window on each, input
+#               and S on the second
 #   preview     /p with the test host's pane, and with handles that name no window
 #   settings    /c:1234 and no argument: the dialog, About..., Escape
 #   owner       /c:HWND: the dialog belongs to the host's window; /c and
@@ -35,9 +37,35 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
-start_xvfb -screen 0 1024x768x24
+# start_side_by_side: Xephyr, in a private Xvfb, shows $MONITORS as two
+# screens that Xinerama joins, and Wine takes its monitors from Xinerama
+# rather than RandR, which sees only the first screen there. (On the Xorg of
+# sidebyside.sh Wine sees one monitor, and aborts with "free(): invalid
+# pointer" while it sets up the display.)
+start_side_by_side() {
+    local fdfile=$XLIB_TMP/xephyr-displayfd monitor screens=() i
+    for monitor in "${MONITORS[@]}"; do
+        screens+=(-screen "$monitor")
+    done
+    # Room for each screen's window at its place on the desktop.
+    start_xvfb -screen 0 1280x720x24
+    Xephyr -displayfd 3 -nolisten tcp -noreset +xinerama "${screens[@]}" 3>"$fdfile" >"$XLIB_TMP/xephyr.log" 2>&1 &
+    track $!
+    for i in $(seq 1 100); do
+        [ -s "$fdfile" ] && break
+        sleep 0.1
+    done
+    [ -s "$fdfile" ] || { cat "$XLIB_TMP/xephyr.log" >&2; fail "Xephyr did not start"; }
+    DISPLAY=":$(head -n1 "$fdfile")"
+    # A new Wine server reads the setting; it is taken out again at the end.
+    wine reg add "$X11_DRIVER_KEY" /v UseXRandR /t REG_SZ /d N /f >/dev/null || fail "cannot set $X11_DRIVER_KEY"
+    wineserver -w
+    trap 'wineserver -k 2>/dev/null || true; wine reg delete "$X11_DRIVER_KEY" /v UseXRandR /f >/dev/null 2>&1 || true; wine_cleanup' EXIT
+}
+X11_DRIVER_KEY='HKCU\Software\Wine\X11 Driver'
 
 if [ "$check" = prefix ]; then
+    start_xvfb -screen 0 1024x768x24
     rm -rf "$WINEPREFIX"
     wineboot --init >"$XLIB_TMP/wineboot.log" 2>&1 || { cat "$XLIB_TMP/wineboot.log"; fail "wineboot failed"; }
     wineserver -w
@@ -46,6 +74,11 @@ if [ "$check" = prefix ]; then
     exit 0
 fi
 [ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix in $WINEPREFIX (the wine_prefix test makes it)"
+if [ "$check" = sidebyside ]; then
+    start_side_by_side
+else
+    start_xvfb -screen 0 1024x768x24
+fi
 
 # saver_windows PID: the visible X windows of the Windows process PID.
 saver_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
@@ -150,6 +183,13 @@ fullscreen)
     sleep 1
     xdotool key a
     expect_exit_zero "the A key" 10
+    ;;
+
+sidebyside)
+    # Wine hands a Windows program only the latest of the moves that wait
+    # while a frame is drawn; twelve_moves sends each after two new frames.
+    start_fullscreen() { start_scr /s; }
+    side_by_side start_fullscreen 10
     ;;
 
 preview)

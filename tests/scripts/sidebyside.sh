@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Full-screen mode on two monitors side by side ($MONITORS), as a desktop
+# with two monitors lays them out: an Xorg server with the dummy video
+# driver, two screens that Xinerama joins into one desktop. Xvfb cannot
+# do it (it puts every screen at the origin), nor Xephyr (its screens carry
+# RandR, which Qt prefers, and there RandR sees only the first screen).
+# Runs as root, like Xorg.
+# usage: sidebyside.sh PATH/TO/Sealume.scr
+source "$(dirname "$0")/../../scripts/xlib.sh"
+scr=$1
+command -v Xorg >/dev/null || { echo "SKIP: no Xorg (Debian: xserver-xorg-core, xserver-xorg-video-dummy)"; exit 77; }
+export LIBGL_ALWAYS_SOFTWARE=1
+
+# xorg_conf: one dummy card, monitor and screen for each of $MONITORS, each
+# screen placed to the right of the one before, joined by Xinerama. No input
+# devices are added: xdotool's input comes through XTEST.
+xorg_conf() {
+    local i width height khz
+    cat <<'FLAGS'
+Section "ServerFlags"
+    Option "Xinerama" "on"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+FLAGS
+    for i in "${!MONITORS[@]}"; do
+        IFS=x+ read -r width height _ <<<"${MONITORS[$i]}"
+        # Any timing will do for a dummy card, as long as it lies within the
+        # monitor's ranges: 60 Hz with small blanking intervals.
+        khz=$(((width + 128) * (height + 12) * 60 / 1000))
+        cat <<SCREEN
+Section "Device"
+    Identifier "card$i"
+    Driver "dummy"
+    VideoRam 16384
+EndSection
+Section "Monitor"
+    Identifier "monitor$i"
+    HorizSync 5-1000
+    VertRefresh 5-200
+    Modeline "${width}x${height}" $((khz / 1000)).$(printf %03d $((khz % 1000))) $width $((width + 16)) $((width + 64)) $((width + 128)) $height $((height + 1)) $((height + 4)) $((height + 12))
+EndSection
+Section "Screen"
+    Identifier "screen$i"
+    Device "card$i"
+    Monitor "monitor$i"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "${width}x${height}"
+        Virtual $width $height
+    EndSubSection
+EndSection
+SCREEN
+    done
+    echo 'Section "ServerLayout"'
+    echo '    Identifier "side by side"'
+    echo '    Screen 0 "screen0" 0 0'
+    for i in $(seq 1 $((${#MONITORS[@]} - 1))); do
+        echo "    Screen $i \"screen$i\" RightOf \"screen$((i - 1))\""
+    done
+    echo 'EndSection'
+}
+
+# start_xorg: starts that server on a free display and exports DISPLAY.
+start_xorg() {
+    local fdfile=$XLIB_TMP/xorg-displayfd
+    xorg_conf >"$XLIB_TMP/xorg.conf"
+    # Its own configuration folder, holding nothing, keeps the machine's
+    # (/etc/X11/xorg.conf.d) out; Xorg takes a folder only with a file in it.
+    mkdir "$XLIB_TMP/xorg.conf.d"
+    echo "# nothing: only $XLIB_TMP/xorg.conf counts" >"$XLIB_TMP/xorg.conf.d/empty.conf"
+    Xorg -config "$XLIB_TMP/xorg.conf" -configdir "$XLIB_TMP/xorg.conf.d" -logfile "$XLIB_TMP/xorg.log" \
+        -displayfd 3 -nolisten tcp -noreset -novtswitch 3>"$fdfile" >/dev/null 2>&1 &
+    track $!
+    local i
+    for i in $(seq 1 $(($(scaled 20) * 10))); do
+        if [ -s "$fdfile" ]; then
+            export DISPLAY=":$(head -n1 "$fdfile")"
+            return 0
+        fi
+        sleep 0.1
+    done
+    grep -E '\(EE\)' "$XLIB_TMP/xorg.log" >&2 || true
+    fail "Xorg did not start"
+}
+
+start_xorg
+heads=$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #[0-9]*: \([0-9]*x[0-9]*\) @ \([0-9]*\),\([0-9]*\)$/\1+\2+\3/p' | tr '\n' ' ')
+[ "$heads" = "${MONITORS[*]} " ] || fail "the X server's Xinerama heads are $heads, expected ${MONITORS[*]}"
+echo "ok: Xinerama heads $heads"
+
+# start_saver: starts `Sealume.scr /s` and sets $saver.
+start_saver() {
+    "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+    saver=$!
+    track "$saver"
+}
+side_by_side start_saver 5
+echo "PASS"

@@ -3,6 +3,8 @@
 #include "render/qtwater.h"
 #include "saver/hostwindow.h"
 
+#include <atomic>
+
 // The preview window: a water view living inside the screensaver host's
 // preview pane. It covers the pane once, ignores input and ends the program
 // when the pane's window goes away.
@@ -14,8 +16,9 @@ public:
     QtPreview(const QString &handleText, QWidget *parent);
 
     // How many times the last show paused to wait for the host: 0 when the
-    // host was already there. Tests read it; nothing else needs it.
-    int hostWaits() const { return hostWaitCount; }
+    // host was already there. Tests read it, also from another thread while
+    // the show waits; nothing else needs it.
+    int hostWaits() const { return hostWaitCount.load(); }
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -31,5 +34,5 @@ private:
 
     HostWindow::Handle hostWindow;
     int hostCheckTimer = 0;
-    int hostWaitCount = 0;
+    std::atomic<int> hostWaitCount { 0 };
 };

@@ -383,9 +383,12 @@ void TestPreview::hostComesLate()
     ForeignHost host(ForeignHost::Later);
     QtPreview preview(QString::number(host.id()), nullptr);
     if (duringWait) {
-        // The show blocks this thread while it waits for the host.
-        std::thread later([&host] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+        // The show blocks this thread while it waits for the host; the host
+        // comes once the view has begun to wait, however slowly the show
+        // got there.
+        std::thread later([&host, &preview] {
+            for (int round = 0; round < 6000 && preview.hostWaits() == 0; ++round)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             host.create();
         });
         preview.show();

@@ -63,11 +63,10 @@ int main(int argc, char **argv)
     case Mode::Settings: {
         window.reset(new QtSettings(nullptr));
         window->show();
-        // Window handles are 32-bit numbers, given in decimal as the
-        // preview's host gives its own; anything else names no window.
-        const qulonglong owner = selection.handleText.toULongLong(nullptr, 10);
-        if (owner <= 0xFFFFFFFFu && openOverOwner(NativeWindow(window->winId()), NativeWindow(owner)))
-            settingsOwner = NativeWindow(owner);
+        // The window comes as the preview's host does.
+        const NativeWindow owner = QtPreview::handleFromText(selection.handleText);
+        if (openOverOwner(NativeWindow(window->winId()), owner))
+            settingsOwner = owner;
         break;
     }
     }

@@ -11,11 +11,10 @@ static const int hostWaitRounds = 4;
 // How often the preview checks on its host, besides every repaint tick.
 static const int hostCheckMilliseconds = 1000;
 
-// The handle arrives as a decimal number; anything else names no window.
-// Window handles are 32-bit values on every system the preview runs on, so a
+// Window handles are 32-bit values on every system the program runs on, so a
 // negative or wider number names no window either, rather than the one its
 // low bits happen to match.
-static HostWindow::Handle handleFromText(const QString &handleText)
+HostWindow::Handle QtPreview::handleFromText(const QString &handleText)
 {
     const qlonglong value = handleText.toLongLong(nullptr, 10);
     if (value < 0 || value > 0xFFFFFFFFLL)

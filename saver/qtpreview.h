@@ -15,6 +15,10 @@ class QtPreview : public QtWater
 public:
     QtPreview(const QString &handleText, QWidget *parent);
 
+    // The window a handle text from the command line names: a decimal
+    // number; 0, which names no window, for anything else.
+    static HostWindow::Handle handleFromText(const QString &handleText);
+
     // How many times the last show paused to wait for the host: 0 when the
     // host was already there. Tests read it, also from another thread while
     // the show waits; nothing else needs it.

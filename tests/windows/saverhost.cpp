@@ -389,21 +389,36 @@ void expectExitZero(Saver &saver, DWORD milliseconds, const char *after)
         fail((std::string("the saver ended with exit code ") + std::to_string(exitCode) + " after " + after).c_str());
 }
 
+// The argument with which the Screen Saver Settings' Settings... button
+// starts a saver over its own window.
+std::wstring settingsArgument(HWND window)
+{
+    return L"/c:" + std::to_wstring((unsigned long long)(ULONG_PTR)window);
+}
+
+// Starts the saver with ARGUMENTS and waits for its settings dialog; null,
+// after saying why, when either does not happen.
+HWND openSettings(Saver &saver, const std::wstring &scr, const std::wstring &arguments)
+{
+    if (!saver.start(scr, arguments)) {
+        fail("the saver did not start");
+        return nullptr;
+    }
+    const HWND dialog = waitForSettings(saver, scaled(30000));
+    if (!dialog)
+        fail("no settings dialog appeared");
+    return dialog;
+}
+
 int owned(const std::wstring &scr, const std::string &how)
 {
     const HWND host = settingsHostWindow();
     if (!IsWindowEnabled(host))
         fail("the host's window is disabled before the saver starts");
     Saver saver;
-    if (!saver.start(scr, L"/c:" + std::to_wstring((unsigned long long)(ULONG_PTR)host))) {
-        fail("the saver did not start");
+    const HWND dialog = openSettings(saver, scr, settingsArgument(host));
+    if (!dialog)
         return 1;
-    }
-    const HWND dialog = waitForSettings(saver, scaled(30000));
-    if (!dialog) {
-        fail("no settings dialog appeared");
-        return 1;
-    }
     // Open: owned by the host, above it, centred on it; the host disabled.
     // The saver sees to that just after showing the dialog.
     const auto centred = [&] {
@@ -472,19 +487,13 @@ int unowned(const std::wstring &scr, const std::string &argument)
     std::wstring arguments = widen(argument.c_str());
     if (argument == "/c:destroyed") {
         const HWND gone = settingsHostWindow();
-        arguments = L"/c:" + std::to_wstring((unsigned long long)(ULONG_PTR)gone);
+        arguments = settingsArgument(gone);
         DestroyWindow(gone);
     }
     Saver saver;
-    if (!saver.start(scr, arguments)) {
-        fail("the saver did not start");
+    const HWND dialog = openSettings(saver, scr, arguments);
+    if (!dialog)
         return 1;
-    }
-    const HWND dialog = waitForSettings(saver, scaled(30000));
-    if (!dialog) {
-        fail("no settings dialog appeared");
-        return 1;
-    }
     pumpFor(scaled(500));
     if (GetWindow(dialog, GW_OWNER))
         fail(("'" + argument + "' gave the settings dialog an owner").c_str());

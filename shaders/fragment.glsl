@@ -43,7 +43,12 @@ uniform float iHeight;
 // come from the tables: direction P, frequency F, time term T (an element of
 // iTimeTerms), drift vector D (unit direction times weight times DRAG_MULT)
 // and weight W; the sum of the weights of all octaves used is a constant too.
-#define LOG2_E 1.44269504          // exp(y) = exp2(y * LOG2_E)
+
+// The octaves are one long chain, each waiting for the one before, so what
+// counts is the length of the chain of dependent operations, not their
+// number: the polynomials below are in Estrin's form (pairs of terms, then
+// pairs of pairs), whose chain grows as the logarithm of the number of terms.
+// Against Horner's form and Mesa's exp2 that saves about a sixth of a frame.
 
 // (sin x, cos x) from one range reduction, x = k pi + r with |r| <= pi / 2,
 // which saves about a tenth of a frame against sin and cos. The polynomials
@@ -59,16 +64,26 @@ vec2 sinCos(float x)
     float k = floor(x * INV_PI + 0.5);
     float r = (x - k * PI_HIGH) - k * PI_LOW;
     float r2 = r * r;
-    float s = r * (1.0 + r2 * (-0.166666582 + r2 * (0.00833304971 + r2 * (-0.000198090172 + r2 * 2.60510774e-06))));
-    float c = 1.0 + r2 * (-0.5 + r2 * (0.0416666344 + r2 * (-0.00138883607 + r2 * (2.47601092e-05 + r2 * -2.60506567e-07))));
+    float r4 = r2 * r2;
+    float s = r + (r * r2) * ((-0.166666582 + r2 * 0.00833304971) + r4 * (-0.000198090172 + r2 * 2.60510774e-06));
+    float c = (1.0 - 0.5 * r2) + r4 * ((0.0416666344 + r2 * -0.00138883607) + r4 * (2.47601092e-05 + r2 * -2.60506567e-07));
     return vec2(s, c) * (1.0 - 2.0 * (k - 2.0 * floor(k * 0.5)));  // (-1)^k
+}
+
+// The octave's shape exp(s - 1) for s = sin x in [-1, 1]: a Chebyshev fit of
+// degree 7, within 2e-7 of it in float arithmetic.
+float waveShape(float s)
+{
+    float s2 = s * s;
+    return ((0.367879361 + s * 0.367879421) + s2 * (0.18394205 + s * 0.0613134988))
+        + (s2 * s2) * ((0.0153166745 + s * 0.00306437397) + s2 * (0.000529472949 + s * 7.50450417e-05));
 }
 
 // One octave: adds its wave to the mean and drifts the sample point along
 // the wave's negated derivative, wave * cos(x); the last octave needs no
 // cosine. (One line each: GLSL 1.10 has no line continuation.)
-#define LAST_OCTAVE(P, F, T, W) x = dot(P, position) * F + T; wave = exp2(sin(x) * LOG2_E - LOG2_E); w += wave * W;
-#define OCTAVE(P, F, T, D, W) x = dot(P, position) * F + T; sc = sinCos(x); wave = exp2(sc.x * LOG2_E - LOG2_E); w += wave * W; position -= D * (wave * sc.y);
+#define LAST_OCTAVE(P, F, T, W) x = dot(P, position) * F + T; wave = waveShape(sin(x)); w += wave * W;
+#define OCTAVE(P, F, T, D, W) x = dot(P, position) * F + T; sc = sinCos(x); wave = waveShape(sc.x); w += wave * W; position -= D * (wave * sc.y);
 
 // The normal needs the detailed field at its point and one step along -x and
 // along +z, but only the differences of the three heights. heightSteps
@@ -77,13 +92,16 @@ vec2 sinCos(float x)
 // each lane). Within an octave the neighbours' phases lie a small shift a
 // from the point's; the sine and cosine of the shifted phases follow from
 // the point's by the addition theorems, with SA = sin a and CA = cos a - 1
-// as polynomials in a that the tables supply per octave. The octave sums the
+// as polynomials in a that the tables supply per octave. A neighbour's sine
+// differs from the point's by d = s CA + c SA, so its wave is the point's
+// times exp d, and the difference of the waves is the point's wave times
+// EA = exp d - 1, a polynomial in d from the tables too. The octave sums the
 // weighted differences of the neighbours' waves from the point's, wd, and
 // drifts the offsets by the differences of the drifts. One sine and one
 // cosine per octave for all three points, and no small difference of large
 // heights or positions is ever taken in single precision.
-#define LAST_SHIFTED_OCTAVE(P, F, T, W, SA, CA) x = dot(P, p) * F + T; sc = sinCos(x); s = sc.x; c = sc.y; wave = exp2(s * LOG2_E - LOG2_E); a = (P.x * dX + P.y * dY) * F; a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; dw = exp2((s + (s * ca + c * sa)) * LOG2_E - LOG2_E) - wave; wd += dw * W;
-#define SHIFTED_OCTAVE(P, F, T, D, W, SA, CA) LAST_SHIFTED_OCTAVE(P, F, T, W, SA, CA) p -= D * (wave * c); dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc;
+#define LAST_SHIFTED_OCTAVE(P, F, T, W, SA, CA, EA) x = dot(P, p) * F + T; sc = sinCos(x); s = sc.x; c = sc.y; wave = waveShape(s); a = (P.x * dX + P.y * dY) * F; a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; d = s * ca + c * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; dw = wave * (EA); wd += dw * W;
+#define SHIFTED_OCTAVE(P, F, T, D, W, SA, CA, EA) LAST_SHIFTED_OCTAVE(P, F, T, W, SA, CA, EA) p -= D * (wave * c); dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc;
 
 // The octave tables: these two functions are written by tools/wavetable.cpp
 // (sealume-wavetable), and the build appends them to this file.

@@ -151,6 +151,48 @@ const double relativeStep = 1.0 / (1 << 24);
 
 double factorial(int n) { return n <= 1 ? 1.0 : n * factorial(n - 1); }
 
+// Estrin's form of the polynomial c0 + c1 x + c2 x^2 + ...: the low half
+// plus x^m times the high half, m the largest power of two below the number
+// of terms, each half split again. `powers` names x, x^2, x^4, ... Its
+// chain of dependent operations is as long as the logarithm of the number of
+// terms, not the number itself, and each octave waits for the previous one.
+// With a `prefix`, the polynomials are the first terms of one series, and a
+// low half of 4 or more terms is written as the name prefix + its number of
+// terms (see printPrefixes), which keeps the long ones readable.
+std::string estrin(const std::vector<double> &coefficients, const std::vector<std::string> &powers,
+                   const std::string &prefix = std::string())
+{
+    if (coefficients.size() == 1)
+        return literal(float(coefficients.front()));
+    std::size_t split = 1;
+    int level = 0;
+    while (split * 2 < coefficients.size()) {
+        split *= 2;
+        ++level;
+    }
+    if (std::size_t(level) >= powers.size()) {
+        std::fprintf(stderr, "sealume-wavetable: a polynomial of %zu terms needs x^%zu\n", coefficients.size(), split);
+        std::exit(1);
+    }
+    const std::vector<double> lowTerms(coefficients.begin(), coefficients.begin() + long(split));
+    const std::string low = !prefix.empty() && split >= 4 ? prefix + std::to_string(split) : estrin(lowTerms, powers, prefix);
+    const std::string high = estrin({ coefficients.begin() + long(split), coefficients.end() }, powers);
+    const auto grouped = [](const std::string &text) {
+        return text.find(' ') == std::string::npos ? text : "(" + text + ")";
+    };
+    return grouped(low) + " + " + powers[std::size_t(level)] + " * " + grouped(high);
+}
+
+// The named low halves of `series`, polynomials of up to `terms` terms.
+void printPrefixes(std::FILE *out, const std::vector<double> &series, std::size_t terms,
+                   const std::vector<std::string> &powers, const std::string &prefix)
+{
+    for (std::size_t size = 4; size < terms; size *= 2) {
+        const std::vector<double> first(series.begin(), series.begin() + long(size));
+        std::fprintf(out, "#define %s%zu (%s)\n", prefix.c_str(), size, estrin(first, powers, prefix).c_str());
+    }
+}
+
 // Horner form c0 + x (c1 + x (c2 + ...)) of the coefficients.
 std::string horner(const std::string &x, const std::vector<double> &coefficients)
 {
@@ -180,6 +222,35 @@ std::string cosPolynomial(int terms)
     return terms == 1 ? "a2 * -0.5" : "a2 * (" + horner("a2", coefficients) + ")";
 }
 
+// exp d - 1 = d (1 + d/2! + d^2/3! + ...): the series in the parentheses,
+// to `terms` terms, and the polynomial, in Estrin's form with d2, d4 and d8
+// the powers of d.
+const std::vector<std::string> differencePowers = { "d", "d2", "d4", "d8" };
+const char *const expPrefix = "EXP_TERMS_";
+std::vector<double> expSeries(int terms)
+{
+    std::vector<double> coefficients;
+    for (int n = 0; n < terms; ++n)
+        coefficients.push_back(1.0 / factorial(n + 1));
+    return coefficients;
+}
+
+std::string expPolynomial(int terms)
+{
+    return terms == 1 ? "d" : "d * (" + estrin(expSeries(terms), differencePowers, expPrefix) + ")";
+}
+
+// Terms of the exp polynomial for differences of sines up to `largest`:
+// through the term of d^n, the first dropped term, relative to d, being
+// d^n / (n + 1)!.
+int expTerms(double largest)
+{
+    int n = 1;
+    while (std::pow(largest, double(n)) / factorial(n + 1) >= relativeStep)
+        ++n;
+    return n;
+}
+
 // Terms of the sin polynomial for shifts up to `largest`: through the term of
 // a^(2n + 1), the first dropped term, relative to a, being a^(2n + 2) / (2n + 3)!.
 int sinTerms(double largest)
@@ -201,6 +272,7 @@ int cosTerms(double largest)
 }
 
 std::string sinName(int terms) { return "SIN_SHIFT_" + std::to_string(terms); }
+std::string expName(int terms) { return "EXP_SHIFT_" + std::to_string(terms); }
 std::string cosName(int terms) { return "COS_SHIFT_" + std::to_string(terms); }
 
 void printNormalFunction(std::FILE *out, const char *name, int count)
@@ -209,25 +281,33 @@ void printNormalFunction(std::FILE *out, const char *name, int count)
     const std::vector<Octave> table = octaves(count, &weightSum);
     std::vector<int> sines;
     std::vector<int> cosines;
+    std::vector<int> exps;
     for (const Octave &o : table) {
         const double largest = shiftMargin * double(o.frequency) * double(normalStep);
         sines.push_back(sinTerms(largest));
         cosines.push_back(cosTerms(largest));
+        // |sin(x + a) - sin x| <= |a|
+        exps.push_back(expTerms(largest));
     }
 
     // Each polynomial once, named by its number of terms; the shifts grow
     // with the octaves, so the terms never fall.
-    std::fprintf(out, "// sin a and cos a - 1 of the neighbours' phase shift a, by their number of terms.\n");
+    std::fprintf(out, "// sin a and cos a - 1 of the neighbours' phase shift a, and exp d - 1 of the difference d of\n"
+                      "// their sines from the point's, by their number of terms.\n");
     for (int terms = sines.front(); terms <= sines.back(); ++terms)
         std::fprintf(out, "#define %s %s\n", sinName(terms).c_str(), sinPolynomial(terms).c_str());
     for (int terms = cosines.front(); terms <= cosines.back(); ++terms)
         std::fprintf(out, "#define %s %s\n", cosName(terms).c_str(), cosPolynomial(terms).c_str());
+    printPrefixes(out, expSeries(exps.back()), std::size_t(exps.back()), differencePowers, expPrefix);
+    for (int terms = exps.front(); terms <= exps.back(); ++terms)
+        std::fprintf(out, "#define %s %s\n", expName(terms).c_str(), expPolynomial(terms).c_str());
 
     std::fprintf(out, "\nvec2 %s(vec2 p)\n{\n", name);
     std::fprintf(out, "    vec2 dX = vec2(-%s, 0.0);\n    vec2 dY = vec2(0.0, %s);\n", literal(normalStep).c_str(),
                  literal(normalStep).c_str());
     std::fprintf(out, "    vec2 wd = vec2(0.0);\n    float x;\n    float s;\n    float c;\n    float wave;\n"
-                      "    vec2 sc;\n    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 dw;\n");
+                      "    vec2 sc;\n    vec2 a;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n    vec2 dc;\n    vec2 d;\n    vec2 d2;\n"
+                      "    vec2 d4;\n    vec2 d8;\n    vec2 dw;\n");
     for (int k = 0; k < count; ++k) {
         const Octave &o = table[std::size_t(k)];
         const bool last = k + 1 == count;
@@ -235,7 +315,7 @@ void printNormalFunction(std::FILE *out, const char *name, int count)
         if (!last)
             arguments += ", " + o.drift;
         arguments += ", " + literal(o.weight) + ", " + sinName(sines[std::size_t(k)]) + ", "
-            + cosName(cosines[std::size_t(k)]);
+            + cosName(cosines[std::size_t(k)]) + ", " + expName(exps[std::size_t(k)]);
         const char *macro = last ? "LAST_SHIFTED_OCTAVE" : "SHIFTED_OCTAVE";
         std::fprintf(out, "    %s(%s)\n", macro, arguments.c_str());
     }
@@ -258,7 +338,7 @@ int main(int argc, char *argv[])
     std::fprintf(out, "// Generated by sealume-wavetable (tools/wavetable.cpp) from render/octaves.h; the build remakes it.\n");
     std::fprintf(out, "// The octave tables of the fragment stage, appended to shaders/fragment.glsl.\n");
     std::fprintf(out, "// OCTAVE(direction, frequency, time term, drift vector, weight); the last octave's drift is never used.\n");
-    std::fprintf(out, "// SHIFTED_OCTAVE(direction, frequency, time term, drift vector, weight, sin a, cos a - 1).\n");
+    std::fprintf(out, "// SHIFTED_OCTAVE(direction, frequency, time term, drift vector, weight, sin a, cos a - 1, exp d - 1).\n");
     std::fprintf(out, "uniform vec4 %s[%d];\n\n", Octaves::timeTermsUniform, Octaves::timeTermVectors);
     printFunction(out, "wavesRaymarch", Octaves::raymarchCount);
     std::fprintf(out, "\n");

@@ -22,9 +22,9 @@ done
 
 echo "== first frame with Mesa's shader cache off (a first run, or a new account): from the start of"
 echo "   sealume-render to its exit after one frame, compiling the stage included; 5 runs of each"
-echo "   stage, alternately, in ms; at the size of a preview pane and of a small screen"
+echo "   stage, alternately, in ms; at the size of a preview pane, of a small window and of a screen"
 median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
-for size in 152x112 640x360; do
+for size in 152x112 640x360 1280x720; do
     product=()
     reference=()
     for run in 1 2 3 4 5; do

@@ -46,9 +46,10 @@ uniform float iHeight;
 
 // The octaves are one long chain, each waiting for the one before, so what
 // counts is the length of the chain of dependent operations, not their
-// number: the polynomials below are in Estrin's form (pairs of terms, then
-// pairs of pairs), whose chain grows as the logarithm of the number of terms.
-// Against Horner's form and Mesa's exp2 that saves about a sixth of a frame.
+// number: the polynomials below and the tables' exp d - 1 are in Estrin's
+// form (pairs of terms, then pairs of pairs), whose chain grows as the
+// logarithm of the number of terms. With these polynomials in place of exp2
+// and of Horner's form, a frame costs a fifth less.
 
 // (sin x, cos x) from one range reduction, x = k pi + r with |r| <= pi / 2,
 // which saves about a tenth of a frame against sin and cos. The polynomials

@@ -16,7 +16,8 @@
 // Two functions take them: wavesRaymarch, the march's field, and
 // heightSteps, which takes the normal's finite differences of the detailed
 // field in one pass (printNormalFunction below), with each octave's sin and
-// cos polynomials for the shift of the neighbours' phases.
+// cos polynomials for the shift of the neighbours' phases and its exp
+// polynomial for the ratio of their waves to the point's.
 //
 // The time terms are not constants (see WaterPass::timeTerms): the tables
 // name the uniform element that carries each, in the packing that WaterPass
@@ -134,11 +135,13 @@ void printFunction(std::FILE *out, const char *name, int count)
 // in every octave the neighbours' phases differ from the point's by a small
 // shift a (below 0.001 radians in the first octaves, about 1.4 in the last),
 // so their sine and cosine follow from the point's by the addition theorems,
-// with sin a and cos a - 1 as Taylor polynomials in a. It sums the
-// differences of the waves, not the waves, and drifts the offsets by the
-// differences of the drifts: the small differences are never taken of large
-// heights or positions in single precision, as three whole evaluations take
-// them.
+// with sin a and cos a - 1 as Taylor polynomials in a. Their waves are the
+// point's times exp d, d the difference of their sines from the point's,
+// which is at most a in size. It sums the differences of the waves, the
+// point's wave times exp d - 1 (a Taylor polynomial in d), not the waves,
+// and drifts the offsets by the differences of the drifts: the small
+// differences are never taken of large heights or positions in single
+// precision, as three whole evaluations take them.
 //
 // Each polynomial is cut where its first dropped term, at twice the octave's
 // undrifted shift (frequency times the step), falls below a float's relative

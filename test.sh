@@ -7,10 +7,11 @@ cd "$(dirname "$0")"
 scripts/install-deps.sh test
 
 # The Windows Sealume.scr, cross-built against a static Qt that the first run
-# on a machine builds from Debian's source and caches; its tests run under
-# Wine with the rest of the first pass. That build goes on in the background
-# while the two Linux builds below are made: Qt's configure step, its qmake
-# runs and its links leave a core idle that they fill.
+# on a machine builds from Debian's source and caches (about three quarters
+# of an hour of CPU time). That build goes on in the background, at the idle
+# scheduling class, while the Linux builds and their tests run at full
+# speed: it takes only the CPU time they leave, and the tests that run
+# under Wine wait for it at the end.
 windows_build=""
 windows_job=""
 xvfb=""
@@ -26,7 +27,7 @@ trap cleanup EXIT
 if [ "${SEALUME_SKIP_WINDOWS:-0}" != 1 ]; then
     windows_build=$(pwd)/build-windows
     windows_log=$(mktemp)
-    setsid windows/build.sh "$windows_build" >/dev/null 2>"$windows_log" &
+    setsid chrt --idle 0 windows/build.sh "$windows_build" >/dev/null 2>"$windows_log" &
     windows_job=$!
     echo "Windows build started in the background (log: $windows_log)"
 fi
@@ -44,18 +45,6 @@ if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
     cmake --build "$sanitized" -j"$(nproc)"
 fi
 
-if [ -n "$windows_job" ]; then
-    echo "Waiting for the Windows build..."
-    tail -n +1 -f --pid="$windows_job" "$windows_log" &
-    follower=$!
-    windows_status=0
-    wait "$windows_job" || windows_status=$?
-    wait "$follower" 2>/dev/null || true
-    windows_job=""
-    rm -f "$windows_log"
-    [ "$windows_status" -eq 0 ] || { echo "FAIL: the Windows build failed" >&2; exit 1; }
-fi
-
 # The in-process tests share one private X server; the tests that drive the
 # executable from outside start their own.
 fdfile=$(mktemp)
@@ -70,13 +59,14 @@ export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}
 # the tests know the English ones.
 export LC_ALL=C.UTF-8
 
-# run_suite DIR TIMEOUT: runs CTest in DIR. Everything a test needs is
-# installed here, so a test that skips fails the run as well.
+# run_suite DIR TIMEOUT [CTEST-ARGS...]: runs CTest in DIR. Everything a test
+# needs is installed here, so a test that skips fails the run as well.
 run_suite() {
-    local dir=$1 results status=0 skipped
+    local dir=$1 timeout=$2 results status=0 skipped
+    shift 2
     results="$(cd "$dir" && pwd)/Testing/sealume-results.xml"
     rm -f "$results"
-    (cd "$dir" && ctest --output-on-failure --timeout "$2" --output-junit "$results") || status=$?
+    (cd "$dir" && ctest --output-on-failure --timeout "$timeout" --output-junit "$results" "$@") || status=$?
     skipped=$(sed -n 's/^[[:space:]]*<testcase name="\([^"]*\)".* status="notrun".*/\1/p' "$results" 2>/dev/null || true)
     if [ -n "$skipped" ]; then
         echo "FAIL: these tests skipped, which no test may do here:" $skipped >&2
@@ -87,20 +77,40 @@ run_suite() {
 }
 
 status=0
-run_suite "$build" 600 || status=$?
+run_suite "$build" 600 --label-exclude windows || status=$?
 
 if [ -n "$sanitized" ]; then
-    export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
-    export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers.supp:print_suppressions=0"
-    export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-    # The leak check at exit stops every thread to scan it; Mesa's worker
-    # threads (llvmpipe's rasterizers, the shader cache's writer) are ending
-    # at that moment, and the checker itself then crashes now and then.
-    # Rendering on the calling thread leaves it nothing to race with.
-    export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-    # Start-up and the leak check at exit take longer: stretch the time
-    # limits of the tests that run the executable.
-    export SEALUME_TEST_TIME_FACTOR=2
-    run_suite "$sanitized" 900 || status=$?
+    (
+        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+        export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers.supp:print_suppressions=0"
+        export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+        # The leak check at exit stops every thread to scan it; Mesa's worker
+        # threads (llvmpipe's rasterizers, the shader cache's writer) are
+        # ending at that moment, and the checker itself then crashes now and
+        # then. Rendering on the calling thread leaves it nothing to race with.
+        export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
+        # Start-up and the leak check at exit take longer: stretch the time
+        # limits of the tests that run the executable.
+        export SEALUME_TEST_TIME_FACTOR=2
+        run_suite "$sanitized" 900
+    ) || status=$?
+fi
+
+# The tests of the Windows build, under Wine, once that build is done.
+if [ -n "$windows_job" ]; then
+    echo "Waiting for the Windows build..."
+    tail -n +1 -f --pid="$windows_job" "$windows_log" &
+    follower=$!
+    windows_status=0
+    wait "$windows_job" || windows_status=$?
+    wait "$follower" 2>/dev/null || true
+    windows_job=""
+    rm -f "$windows_log"
+    if [ "$windows_status" -eq 0 ]; then
+        run_suite "$build" 600 --label-regex windows || status=$?
+    else
+        echo "FAIL: the Windows build failed" >&2
+        status=1
+    fi
 fi
 exit $status

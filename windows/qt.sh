@@ -28,13 +28,16 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # QtCore's own small shaper and drawn by Windows' font engines, so neither
 # HarfBuzz-NG nor FreeType is built. Qt is optimised for size: its cores
 # would otherwise be built at -O3, which costs compile time and buys nothing
-# here, where the drawing is the OpenGL driver's.
+# here, where the drawing is the OpenGL driver's; for the same reason the
+# raster engine's variants for newer processors (SSSE3 and later) are left
+# out.
 configure_options=(
     -opensource -confirm-license
     -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
     -static -static-runtime -release -optimize-size -opengl desktop
     -nomake examples -nomake tests -no-dbus -no-icu
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -no-freetype -no-harfbuzz
+    -no-ssse3 -no-sse4.1 -no-sse4.2 -no-avx -no-avx2 -no-avx512
     -no-feature-tabletevent
     # Widgets: item views, editors, main-window parts and the stock dialogs.
     -no-feature-columnview -no-feature-listwidget -no-feature-treewidget -no-feature-tablewidget
@@ -59,16 +62,20 @@ configure_options=(
     -no-feature-proxymodel -no-feature-sharedmemory -no-feature-systemsemaphore
 )
 
+# The code generators the build runs on this machine. Debian's own, built
+# from the same source, are used when their version is the source's; only
+# otherwise are they built here (about four CPU minutes).
+host_tools=(moc rcc uic)
+tool_modules=(src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic)
 # Each module in dependency order: qmake, then the release variant only.
 modules=(
-    src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic
     src/3rdparty/pcre2 src/corelib
     src/3rdparty/libpng src/gui
     src/platformheaders src/widgets src/winmain src/platformsupport
     src/plugins/platforms/windows src/plugins/styles/windowsvista
 )
 
-key=$(printf '%s\n' "${configure_options[@]}" "${modules[@]}" | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "${configure_options[@]}" "${modules[@]}" "${host_tools[@]}" | sha256sum | cut -c1-12)
 cache=${SEALUME_WINDOWS_QT:-${XDG_CACHE_HOME:-$HOME/.cache}/sealume/qt5-windows-$key}
 stamp=$cache/.complete
 if [ -f "$stamp" ]; then
@@ -157,6 +164,20 @@ if [ ! -f "$build/.configured" ]; then
         >"$build/configure.log" 2>&1) || { tail -n 40 "$build/configure.log" >&2; exit 1; }
     took configure "$started" "$build/configure.cpu"
     touch "$build/.configured"
+fi
+
+# Debian's code generators when they are of the source's very version.
+source_version=$(sed -n 's/^Version: //p' "$src"/*.dsc | head -n1)
+tools_version=$(dpkg-query -W -f='${Version}' qtbase5-dev-tools 2>/dev/null || true)
+if [ -n "$source_version" ] && [ "$source_version" = "$tools_version" ]; then
+    step "using Debian's moc, rcc and uic $tools_version"
+    mkdir -p "$build/bin"
+    for tool in "${host_tools[@]}"; do
+        ln -sf "/usr/lib/qt5/bin/$tool" "$build/bin/$tool"
+    done
+else
+    step "building the code generators (the source is ${source_version:-unknown}, Debian's tools ${tools_version:-absent})"
+    modules=("${tool_modules[@]}" "${modules[@]}")
 fi
 
 count=${#modules[@]}

@@ -80,11 +80,18 @@ float waveShape(float s)
         + (s2 * s2) * ((0.0153166745 + s * 0.00306437397) + s2 * (0.000529472949 + s * 7.50450417e-05));
 }
 
-// One octave: adds its wave to the mean and drifts the sample point along
-// the wave's negated derivative, wave * cos(x); the last octave needs no
-// cosine. (One line each: GLSL 1.10 has no line continuation.)
-#define LAST_OCTAVE(P, F, T, W) x = dot(P, position) * F + T; wave = waveShape(sin(x)); w += wave * W;
-#define OCTAVE(P, F, T, D, W) x = dot(P, position) * F + T; sc = sinCos(x); wave = waveShape(sc.x); w += wave * W; position -= D * (wave * sc.y);
+// One octave, whose phase x is already known: adds its wave to the mean and
+// drifts the sample point along the wave's negated derivative g = wave *
+// cos(x). It also works out the phase of the next octave (direction P,
+// frequency F, time term T): from the sample point before the drift, xn,
+// less the drift's share, F dot(P, D) g, a constant times g. So the next
+// octave waits for g alone, not for the drifted point and a dot product;
+// the drifted point is first needed an octave later. PHASE gives the first
+// octave its phase; the last octave needs no cosine. (One line each: GLSL
+// 1.10 has no line continuation.)
+#define PHASE(P, F, T) x = dot(P, position) * F + T;
+#define OCTAVE(D, W, P, F, T) sc = sinCos(x); xn = dot(P, position) * F + T; wave = waveShape(sc.x); w += wave * W; g = wave * sc.y; position -= D * g; x = xn - (F * dot(P, D)) * g;
+#define LAST_OCTAVE(W) w += waveShape(sinCos(x).x) * W;
 
 // The normal needs the detailed field at its point and one step along -x and
 // along +z, but only the differences of the three heights. heightSteps
@@ -101,8 +108,12 @@ float waveShape(float s)
 // drifts the offsets by the differences of the drifts. One sine and one
 // cosine per octave for all three points, and no small difference of large
 // heights or positions is ever taken in single precision.
-#define LAST_SHIFTED_OCTAVE(P, F, T, W, SA, CA, EA) x = dot(P, p) * F + T; sc = sinCos(x); s = sc.x; c = sc.y; wave = waveShape(s); a = (P.x * dX + P.y * dY) * F; a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; d = s * ca + c * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; dw = wave * (EA); wd += dw * W;
-#define SHIFTED_OCTAVE(P, F, T, D, W, SA, CA, EA) LAST_SHIFTED_OCTAVE(P, F, T, W, SA, CA, EA) p -= D * (wave * c); dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc;
+// The shifts a, like the phase, are worked out for the next octave during
+// the one before: the offsets' drift changes them by the same constant
+// F dot(P, D) times the drift's factor dc.
+#define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T; a = (P.x * dX + P.y * dY) * F;
+#define LAST_SHIFTED_OCTAVE(W, SA, CA, EA) sc = sinCos(x); s = sc.x; c = sc.y; wave = waveShape(s); a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; d = s * ca + c * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; dw = wave * (EA); wd += dw * W;
+#define SHIFTED_OCTAVE(D, W, SA, CA, EA, P, F, T) xn = dot(P, p) * F + T; an = (P.x * dX + P.y * dY) * F; LAST_SHIFTED_OCTAVE(W, SA, CA, EA) g = wave * c; p -= D * g; dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; x = xn - (F * dot(P, D)) * g; a = an - (F * dot(P, D)) * dc;
 
 // The octave tables: these two functions are written by tools/wavetable.cpp
 // (sealume-wavetable), and the build appends them to this file.

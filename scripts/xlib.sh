@@ -218,10 +218,11 @@ window_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w"x"h"+"x"+"y}'
 }
 
-# clipboard_image PNG: waits for an image on the clipboard and saves it in PNG.
+# clipboard_image PNG [SECONDS]: waits up to SECONDS (10 unless given,
+# scaled) for an image on the clipboard and saves it in PNG.
 clipboard_image() {
     local i targets
-    for i in $(seq 1 $(($(scaled 10) * 5))); do
+    for i in $(seq 1 $(($(scaled "${2:-10}") * 5))); do
         targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)
         if grep -qx image/png <<<"$targets" &&
             xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; then

@@ -27,8 +27,8 @@ start_saver() {
 
 echo "== covers the screen"
 start_saver
-geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x","y" "w"x"h}')
-[ "$geometry" = "0,0 320x240" ] || fail "window geometry is $geometry, expected 0,0 320x240"
+geometry=$(window_geometry "$window")
+[ "$geometry" = "320x240+0+0" ] || fail "window geometry is $geometry, expected 320x240+0+0"
 echo "ok: one window at $geometry"
 
 echo "== 11 moves are tolerated, the 12th ends it"
@@ -46,11 +46,7 @@ import -window "$window" "$XLIB_TMP/before.png"
 xdotool key s
 import -window "$window" "$XLIB_TMP/after.png"
 png="$XLIB_TMP/clip.png"
-for i in $(seq 1 $(($(scaled 5) * 10))); do
-    xclip -selection clipboard -t image/png -o >"$png" 2>/dev/null && [ -s "$png" ] && break
-    sleep 0.1
-done
-[ -s "$png" ] || fail "nothing on the clipboard after S"
+clipboard_image "$png" 5 || fail "nothing on the clipboard after S"
 size=$(identify -format '%wx%h' "$png")
 [ "$size" = "320x240" ] || fail "clipboard image is $size, expected 320x240"
 # A frame of the sea this size has some 700 to 3300 colours.

@@ -140,8 +140,8 @@ fullscreen)
     echo "== covers the screen and draws the sea"
     start_scr /s
     window=$(wait_for_pid_window "$(scaled 30)") || fail "no full-screen window; Wine said: $(cat "$XLIB_TMP/saver.log")"
-    geometry=$(xwininfo -id "$window" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print x","y" "w"x"h}')
-    [ "$geometry" = "0,0 1024x768" ] || fail "window geometry is $geometry, expected 0,0 1024x768"
+    geometry=$(window_geometry "$window")
+    [ "$geometry" = "1024x768+0+0" ] || fail "window geometry is $geometry, expected 1024x768+0+0"
     echo "ok: one window at $geometry"
     grab_when_drawn root "$XLIB_TMP/screen.png"
     is_sea "$XLIB_TMP/screen.png" "the screen"
@@ -150,15 +150,8 @@ fullscreen)
     echo "== S copies the frame and the saver goes on"
     xdotool key s
     png="$XLIB_TMP/clip.png"
-    for _ in $(seq 1 "$(scaled 50)"); do
-        targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)
-        if grep -qx image/png <<<"$targets" \
-            && xclip -selection clipboard -t image/png -o >"$png" 2>/dev/null && [ -s "$png" ]; then
-            break
-        fi
-        sleep 0.2
-    done
-    [ -s "$png" ] || fail "no image on the X clipboard after S (targets: $(tr '\n' ' ' <<<"$targets"))"
+    clipboard_image "$png" ||
+        fail "no image on the X clipboard after S (targets: $(xclip -selection clipboard -t TARGETS -o 2>/dev/null | tr '\n' ' '))"
     size=$(identify -format '%wx%h' "$png")
     [ "$size" = "1024x768" ] || fail "clipboard image is $size, expected 1024x768"
     is_sea "$png" "the clipboard image"

@@ -161,12 +161,17 @@ const double relativeStep = 1.0 / (1 << 24);
 
 double factorial(int n) { return n <= 1 ? 1.0 : n * factorial(n - 1); }
 
+// A term of a longer expression: in parentheses unless it is one name or
+// number.
+std::string grouped(const std::string &text)
+{
+    return text.find(' ') == std::string::npos ? text : "(" + text + ")";
+}
+
 // Estrin's form of the polynomial c0 + c1 x + c2 x^2 + ...: the low half
 // plus x^m times the high half, m the largest power of two below the number
-// of terms, each half split again. `powers` names x, x^2, x^4, ... Its
-// chain of dependent operations is as long as the logarithm of the number of
-// terms, not the number itself, and each octave waits for the previous one.
-// With a `prefix`, the polynomials are the first terms of one series, and a
+// of terms, each half split again. `powers` names x, x^2, x^4, ... (why this
+// form: see the octaves' chain in shaders/fragment.glsl). With a `prefix`, the polynomials are the first terms of one series, and a
 // low half of 4 or more terms is written as the name prefix + its number of
 // terms (see printPrefixes), which keeps the long ones readable.
 std::string estrin(const std::vector<double> &coefficients, const std::vector<std::string> &powers,
@@ -184,20 +189,18 @@ std::string estrin(const std::vector<double> &coefficients, const std::vector<st
         std::fprintf(stderr, "sealume-wavetable: a polynomial of %zu terms needs x^%zu\n", coefficients.size(), split);
         std::exit(1);
     }
-    const std::vector<double> lowTerms(coefficients.begin(), coefficients.begin() + long(split));
-    const std::string low = !prefix.empty() && split >= 4 ? prefix + std::to_string(split) : estrin(lowTerms, powers, prefix);
+    const std::string low = !prefix.empty() && split >= 4
+        ? prefix + std::to_string(split)
+        : estrin({ coefficients.begin(), coefficients.begin() + long(split) }, powers, prefix);
     const std::string high = estrin({ coefficients.begin() + long(split), coefficients.end() }, powers);
-    const auto grouped = [](const std::string &text) {
-        return text.find(' ') == std::string::npos ? text : "(" + text + ")";
-    };
     return grouped(low) + " + " + powers[std::size_t(level)] + " * " + grouped(high);
 }
 
-// The named low halves of `series`, polynomials of up to `terms` terms.
-void printPrefixes(std::FILE *out, const std::vector<double> &series, std::size_t terms,
-                   const std::vector<std::string> &powers, const std::string &prefix)
+// The named low halves of the polynomials made of the first terms of `series`.
+void printPrefixes(std::FILE *out, const std::vector<double> &series, const std::vector<std::string> &powers,
+                   const std::string &prefix)
 {
-    for (std::size_t size = 4; size < terms; size *= 2) {
+    for (std::size_t size = 4; size < series.size(); size *= 2) {
         const std::vector<double> first(series.begin(), series.begin() + long(size));
         std::fprintf(out, "#define %s%zu (%s)\n", prefix.c_str(), size, estrin(first, powers, prefix).c_str());
     }
@@ -207,10 +210,8 @@ void printPrefixes(std::FILE *out, const std::vector<double> &series, std::size_
 std::string horner(const std::string &x, const std::vector<double> &coefficients)
 {
     std::string text = literal(float(coefficients.back()));
-    for (std::size_t i = coefficients.size() - 1; i-- > 0;) {
-        const bool single = text.find(' ') == std::string::npos;
-        text = literal(float(coefficients[i])) + " + " + x + " * " + (single ? text : "(" + text + ")");
-    }
+    for (std::size_t i = coefficients.size() - 1; i-- > 0;)
+        text = literal(float(coefficients[i])) + " + " + x + " * " + grouped(text);
     return text;
 }
 
@@ -282,8 +283,8 @@ int cosTerms(double largest)
 }
 
 std::string sinName(int terms) { return "SIN_SHIFT_" + std::to_string(terms); }
-std::string expName(int terms) { return "EXP_SHIFT_" + std::to_string(terms); }
 std::string cosName(int terms) { return "COS_SHIFT_" + std::to_string(terms); }
+std::string expName(int terms) { return "EXP_SHIFT_" + std::to_string(terms); }
 
 void printNormalFunction(std::FILE *out, const char *name, int count)
 {
@@ -308,7 +309,7 @@ void printNormalFunction(std::FILE *out, const char *name, int count)
         std::fprintf(out, "#define %s %s\n", sinName(terms).c_str(), sinPolynomial(terms).c_str());
     for (int terms = cosines.front(); terms <= cosines.back(); ++terms)
         std::fprintf(out, "#define %s %s\n", cosName(terms).c_str(), cosPolynomial(terms).c_str());
-    printPrefixes(out, expSeries(exps.back()), std::size_t(exps.back()), differencePowers, expPrefix);
+    printPrefixes(out, expSeries(exps.back()), differencePowers, expPrefix);
     for (int terms = exps.front(); terms <= exps.back(); ++terms)
         std::fprintf(out, "#define %s %s\n", expName(terms).c_str(), expPolynomial(terms).c_str());
 

@@ -26,6 +26,14 @@ chmod 755 "$XLIB_TMP"
 prefix="$XLIB_TMP/prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 chmod -R a+rX "$prefix"
+# A sanitized build reads the leak checker's suppressions as it exits, as
+# that user too: a readable copy, where the run names a file out of its reach.
+if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]+) ]]; then
+    suppressions=${BASH_REMATCH[1]}
+    cp "$suppressions" "$XLIB_TMP/sanitizers.supp" || fail "cannot read $suppressions"
+    chmod a+r "$XLIB_TMP/sanitizers.supp"
+    LSAN_OPTIONS=${LSAN_OPTIONS/"suppressions=$suppressions"/suppressions=$XLIB_TMP/sanitizers.supp}
+fi
 home="$XLIB_TMP/home"
 runtime="$XLIB_TMP/runtime"
 mkdir -m 755 "$home"

@@ -9,7 +9,8 @@
 #   in progress at the twelfth has finished; eleven never do;
 # - a key press or a click ends the process once the frame that was being
 #   drawn when it came has finished, in every one of several tries from the
-#   start of a frame to near its end: it never waits for a second frame.
+#   start of a frame to near its end: it never waits for a second frame
+#   (one sent in a frame's last 20 ms may reach the saver in the next).
 # "One frame" is the median time between this run's own frames, so the limits
 # follow the machine's load. Process exit itself (windows, OpenGL contexts,
 # the driver's threads) takes about 0.1 s on an idle machine and several
@@ -225,12 +226,21 @@ for input in "key a" "click 1" "key Escape" "click 3" "key a" "click 1" "key a" 
     # The frame that was being drawn when the input came may finish; then
     # the process ends, with no second frame.
     frames_after "$start"
+    # An input takes a few ms to reach the saver: the X server, then the
+    # saver's event thread, both on cores the renderer keeps busy. Sent in a
+    # frame's last few ms, it may arrive after the next frame has begun, and
+    # that one is then the frame in progress.
+    late=""
+    if [ "$AFTER" -ge 2 ] && [ $((FIRST_AFTER - start)) -lt "$(scaled 20)" ]; then
+        late=" (sent $((FIRST_AFTER - start)) ms before a frame reached the screen, so the next one was in progress)"
+        frames_after "$FIRST_AFTER"
+    fi
     # The frame in progress: from the last one before the input to the
     # first after it; none when no frame finished.
     in_progress=0
     [ "$AFTER" = 0 ] || in_progress=$((FIRST_AFTER - LAST_BEFORE))
     over=$((ELAPSED - in_progress))
-    echo "$input: $(ended) $ELAPSED ms; $AFTER frame(s) finished after it (the one in progress took $in_progress ms), exit $TAIL_MS ms after that: one frame $(printf "%+d" "$over") ms"
+    echo "$input: $(ended) $ELAPSED ms; $AFTER frame(s) finished after it (the one in progress took $in_progress ms), exit $TAIL_MS ms after that: one frame $(printf "%+d" "$over") ms$late"
     check '[ "$EXITED" = 1 ] && [ "$AFTER" -le 1 ]' "$input waited for $AFTER frames"
     check '[ "$TAIL_MS" -le "$(scaled 1500)" ]' "$input: exit came $TAIL_MS ms after the frame in progress"
     if [ "$TAIL_MS" -gt "$worst_tail" ]; then worst_tail=$TAIL_MS; fi

@@ -107,7 +107,8 @@ if [ -n "$windows_job" ]; then
     windows_job=""
     rm -f "$windows_log"
     if [ "$windows_status" -eq 0 ]; then
-        run_suite "$build" 600 --label-regex windows || status=$?
+        # Each runs in a Wine prefix of its own, and mostly waits for Wine.
+        run_suite "$build" 600 --label-regex windows -j"$(nproc)" || status=$?
     else
         echo "FAIL: the Windows build failed" >&2
         status=1

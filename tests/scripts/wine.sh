@@ -2,7 +2,7 @@
 # The Windows Sealume.scr under Wine, in a private Xvfb with Mesa, started the
 # way the Windows host starts it.
 # usage: wine.sh CHECK WINDOWS_BUILD_DIR
-#   prefix      makes the Wine prefix the other checks share
+#   prefix      makes the Wine prefix that the other checks start from
 #   fullscreen  /s: covers the screen, draws the sea, input ends it, S copies
 #   sidebyside  /s on two monitors side by side: one window on each, input
 #               and S on the second
@@ -19,7 +19,8 @@ host=$windows_build/tests/windows/sealume-host.exe
 [ -f "$scr" ] || fail "no $scr: run windows/build.sh"
 [ -f "$host" ] || fail "no $host: run windows/build.sh"
 
-export WINEPREFIX=${SEALUME_WINE_PREFIX:-$windows_build/wine-prefix}
+shared_prefix=${SEALUME_WINE_PREFIX:-$windows_build/wine-prefix}
+export WINEPREFIX=$shared_prefix
 export WINEDEBUG=-all
 # No offer to install Mono or Gecko into the new prefix.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -57,10 +58,9 @@ start_side_by_side() {
     done
     [ -s "$fdfile" ] || { cat "$XLIB_TMP/xephyr.log" >&2; fail "Xephyr did not start"; }
     DISPLAY=":$(head -n1 "$fdfile")"
-    # A new Wine server reads the setting; it is taken out again at the end.
+    # A new Wine server reads the setting, in this check's own prefix.
     wine reg add "$X11_DRIVER_KEY" /v UseXRandR /t REG_SZ /d N /f >/dev/null || fail "cannot set $X11_DRIVER_KEY"
     wineserver -w
-    trap 'wineserver -k 2>/dev/null || true; wine reg delete "$X11_DRIVER_KEY" /v UseXRandR /f >/dev/null 2>&1 || true; wine_cleanup' EXIT
 }
 X11_DRIVER_KEY='HKCU\Software\Wine\X11 Driver'
 
@@ -73,7 +73,11 @@ if [ "$check" = prefix ]; then
     echo "PASS: Wine prefix in $WINEPREFIX"
     exit 0
 fi
-[ -f "$WINEPREFIX/system.reg" ] || fail "no Wine prefix in $WINEPREFIX (the wine_prefix test makes it)"
+[ -f "$shared_prefix/system.reg" ] || fail "no Wine prefix in $shared_prefix (the wine_prefix test makes it)"
+# Each check runs in a copy of its own, with its own Wine server, so that the
+# checks can run side by side and none sees another's registry settings.
+export WINEPREFIX=$XLIB_TMP/wine-prefix
+cp -a "$shared_prefix" "$WINEPREFIX"
 if [ "$check" = sidebyside ]; then
     start_side_by_side
 else

@@ -16,8 +16,8 @@ test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy xserver-xephyr)
 # The Windows build: mingw-w64, Qt's source through apt-get source and
-# Debian's build of its code generators, and Wine to run the result.
-windows_packages=(qtbase5-dev-tools g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 cmake make perl python3 dpkg-dev wine wine64)
+# Debian's build of its qmake and code generators, and Wine to run the result.
+windows_packages=(qt5-qmake-bin qtbase5-dev-tools g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 cmake make perl python3 dpkg-dev wine wine64)
 
 case "${1:-run}" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;

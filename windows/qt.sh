@@ -26,15 +26,16 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 # views, combo and spin boxes, text edits and the input dialog whatever the
 # configuration says, so those stay. Text is shaped by
 # QtCore's own small shaper and drawn by Windows' font engines, so neither
-# HarfBuzz-NG nor FreeType is built. Qt is optimised for size: its cores
-# would otherwise be built at -O3, which costs compile time and buys nothing
-# here, where the drawing is the OpenGL driver's; for the same reason the
-# raster engine's variants for newer processors (SSSE3 and later) are left
-# out.
+# HarfBuzz-NG nor FreeType is built. Qt is built at -O1 (configure's size
+# level, set to -O1): by default its cores are built at -O3 and the rest at
+# -O2, and even -Os compiles about a third slower than -O1. Higher levels
+# buy nothing here, where the drawing is the OpenGL driver's; for the same
+# reason the raster engine's variants for newer processors (SSSE3 and
+# later) are left out.
 configure_options=(
     -opensource -confirm-license
     -xplatform win32-g++ -device-option CROSS_COMPILE=x86_64-w64-mingw32-
-    -static -static-runtime -release -optimize-size -opengl desktop
+    -static -static-runtime -release -optimize-size -opengl desktop QMAKE_CFLAGS_OPTIMIZE_SIZE=-O1
     -nomake examples -nomake tests -no-dbus -no-icu
     -qt-zlib -qt-libpng -qt-libjpeg -qt-pcre -no-freetype -no-harfbuzz
     -no-ssse3 -no-sse4.1 -no-sse4.2 -no-avx -no-avx2 -no-avx512
@@ -62,9 +63,10 @@ configure_options=(
     -no-feature-proxymodel -no-feature-sharedmemory -no-feature-systemsemaphore
 )
 
-# The code generators the build runs on this machine. Debian's own, built
-# from the same source, are used when their version is the source's; only
-# otherwise are they built here (about four CPU minutes).
+# The tools the build runs on this machine: qmake and the code generators.
+# Debian's own, built from the same source, are used when their version is
+# the source's; only otherwise are they built here (qmake by configure,
+# about three CPU minutes; the generators about four).
 host_tools=(moc rcc uic)
 tool_modules=(src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic)
 # Each module in dependency order: qmake, then the release variant only.
@@ -153,30 +155,52 @@ if [ ! -f "$src/.unpacked" ]; then
     trap - EXIT
 fi
 
+source_version=$(sed -n 's/^Version: //p' "$src"/*.dsc | head -n1)
+debian_has() { [ -n "$source_version" ] && [ "$(dpkg-query -W -f='${Version}' "$1" 2>/dev/null)" = "$source_version" ]; }
+
+# configure_with_debian_qmake OPTIONS...: what configure does once it has
+# built qmake, done with Debian's: a qt.conf that points qmake at the
+# source, then qmake runs configure's tests. It writes the same files as
+# configure but for a note on other Linux compilers in config.summary.
+configure_with_debian_qmake() {
+    local source
+    source=$(cd "$src/qtbase" && pwd -P)
+    mkdir -p bin
+    # A copy, not a link: qmake reads the qt.conf beside the file it runs from.
+    cp /usr/lib/qt5/bin/qmake bin/qmake
+    printf '[EffectivePaths]\nPrefix=..\n[Paths]\nTargetSpec=dummy\nHostSpec=linux-g++\n[EffectiveSourcePaths]\nPrefix=%s\n' "$source" >bin/qt.conf
+    : >.config.notes
+    MAKE=$(command -v gmake || command -v make) bin/qmake "$source" -- "$@"
+}
+
 jobs=$(nproc)
 mkdir -p "$build"
 if [ ! -f "$build/.configured" ]; then
-    step "configuring (a few minutes)"
     : >"$build/timings.txt"
     started=$(date +%s)
+    if debian_has qt5-qmake-bin; then
+        step "configuring with Debian's qmake $source_version"
+        configure=(configure_with_debian_qmake)
+    else
+        step "configuring, qmake included (a few minutes)"
+        configure=("$src/qtbase/configure")
+    fi
     (cd "$build" && trap 'cpu_of "$build/configure.cpu"' EXIT \
-        && "$src/qtbase/configure" -prefix "$build" "${configure_options[@]}" \
-        >"$build/configure.log" 2>&1) || { tail -n 40 "$build/configure.log" >&2; exit 1; }
+        && "${configure[@]}" -prefix "$build" "${configure_options[@]}" >"$build/configure.log" 2>&1) \
+        || { tail -n 40 "$build/configure.log" >&2; exit 1; }
     took configure "$started" "$build/configure.cpu"
     touch "$build/.configured"
 fi
 
 # Debian's code generators when they are of the source's very version.
-source_version=$(sed -n 's/^Version: //p' "$src"/*.dsc | head -n1)
-tools_version=$(dpkg-query -W -f='${Version}' qtbase5-dev-tools 2>/dev/null || true)
-if [ -n "$source_version" ] && [ "$source_version" = "$tools_version" ]; then
-    step "using Debian's moc, rcc and uic $tools_version"
+if debian_has qtbase5-dev-tools; then
+    step "using Debian's moc, rcc and uic $source_version"
     mkdir -p "$build/bin"
     for tool in "${host_tools[@]}"; do
         ln -sf "/usr/lib/qt5/bin/$tool" "$build/bin/$tool"
     done
 else
-    step "building the code generators (the source is ${source_version:-unknown}, Debian's tools ${tools_version:-absent})"
+    step "building the code generators (Debian's are not of the source's version, ${source_version:-unknown})"
     modules=("${tool_modules[@]}" "${modules[@]}")
 fi
 

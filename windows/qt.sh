@@ -63,10 +63,11 @@ configure_options=(
     -no-feature-proxymodel -no-feature-sharedmemory -no-feature-systemsemaphore
 )
 
-# The tools the build runs on this machine: qmake and the code generators.
-# Debian's own, built from the same source, are used when their version is
-# the source's; only otherwise are they built here (qmake by configure,
-# about three CPU minutes; the generators about four).
+# The code generators the build runs on this machine. Debian's own, built
+# from the same source, are used when their version is the source's, as is
+# Debian's qmake (configure_with_debian_qmake below); only otherwise are
+# they built here (the generators in about four CPU minutes, qmake by
+# configure in about three).
 host_tools=(moc rcc uic)
 tool_modules=(src/tools/bootstrap src/tools/moc src/tools/rcc src/tools/uic)
 # Each module in dependency order: qmake, then the release variant only.

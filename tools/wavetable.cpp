@@ -171,9 +171,10 @@ std::string grouped(const std::string &text)
 // Estrin's form of the polynomial c0 + c1 x + c2 x^2 + ...: the low half
 // plus x^m times the high half, m the largest power of two below the number
 // of terms, each half split again. `powers` names x, x^2, x^4, ... (why this
-// form: see the octaves' chain in shaders/fragment.glsl). With a `prefix`, the polynomials are the first terms of one series, and a
-// low half of 4 or more terms is written as the name prefix + its number of
-// terms (see printPrefixes), which keeps the long ones readable.
+// form: see the octaves' chain in shaders/fragment.glsl). With a `prefix`,
+// the polynomials are the first terms of one series, and a low half of 4 or
+// more terms is written as the name prefix + its number of terms (see
+// printPrefixes), which keeps the long ones readable.
 std::string estrin(const std::vector<double> &coefficients, const std::vector<std::string> &powers,
                    const std::string &prefix = std::string())
 {

@@ -30,8 +30,8 @@ export LIBGL_ALWAYS_SOFTWARE=1
 unset QT_QPA_PLATFORM QT_XCB_GL_INTEGRATION QT_SCALE_FACTOR
 
 # A Wine server outlives its programs for a moment and keeps the display it
-# started with: every check begins and ends with none.
-wineserver -k 2>/dev/null || true
+# started with: every check ends with none, and begins with none in a fresh
+# copy of the prefix (below).
 wine_cleanup() {
     wineserver -k 2>/dev/null || true
     xlib_cleanup
@@ -66,6 +66,7 @@ X11_DRIVER_KEY='HKCU\Software\Wine\X11 Driver'
 
 if [ "$check" = prefix ]; then
     start_xvfb -screen 0 1024x768x24
+    wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
     wineboot --init >"$XLIB_TMP/wineboot.log" 2>&1 || { cat "$XLIB_TMP/wineboot.log"; fail "wineboot failed"; }
     wineserver -w

@@ -2,15 +2,12 @@
 #include "app/signalquit.h"
 #include "app/windowsystem.h"
 #include "dialogs/qtsettings.h"
-#include "saver/qtmain.h"
 #include "saver/qtpreview.h"
+#include "saver/screencover.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QList>
 #include <QScopedPointer>
-#include <QScreen>
-#include <QSharedPointer>
 
 // The pictures of the executable's icon, so that the desktop shows the same
 // one on the windows (task bar, switcher, dock).
@@ -36,24 +33,18 @@ int main(int argc, char **argv)
     const QStringList arguments = QCoreApplication::arguments();
     const ModeSelection selection = selectMode(arguments);
 
-    QList<QSharedPointer<QtMain>> windows;
+    QScopedPointer<ScreenCover> fullScreen;
     QScopedPointer<QWidget> window;
     // The other program's window that the settings dialog was opened over.
     NativeWindow settingsOwner = 0;
 
     switch (selection.mode) {
     case Mode::FullScreen: {
-        const QList<QScreen *> screens = QGuiApplication::screens();
         // Without a screen there is no window to take the input that ends
         // the saver, so there is nothing to run.
-        if (screens.isEmpty())
+        if (QGuiApplication::screens().isEmpty())
             return 0;
-        for (QScreen *screen : screens) {
-            QSharedPointer<QtMain> fullScreen(new QtMain(nullptr));
-            windows.append(fullScreen);
-            fullScreen->setGeometry(screen->geometry());
-            fullScreen->showFullScreen();
-        }
+        fullScreen.reset(new ScreenCover(nullptr));
         break;
     }
     case Mode::Preview:
@@ -75,6 +66,6 @@ int main(int argc, char **argv)
     if (settingsOwner)
         releaseOwner(settingsOwner);
     window.reset();
-    windows.clear();
+    fullScreen.reset();
     return result;
 }

@@ -41,6 +41,41 @@ start_xvfb() {
     return 1
 }
 
+# mode_timing WxH: a display mode's timing (clock in MHz, then the
+# horizontal and vertical counts), as an Xorg Modeline or `xrandr --newmode`
+# takes it. Any timing does for the dummy driver, as long as it lies within
+# the monitor's ranges: 60 Hz with small blanking intervals.
+mode_timing() {
+    local width height khz
+    IFS=x read -r width height <<<"$1"
+    khz=$(((width + 128) * (height + 12) * 60 / 1000))
+    echo "$((khz / 1000)).$(printf %03d $((khz % 1000))) $width $((width + 16)) $((width + 64)) $((width + 128))" \
+        "$height $((height + 1)) $((height + 4)) $((height + 12))"
+}
+
+# start_xorg CONF: starts an Xorg server with the configuration file CONF
+# on a free display and exports DISPLAY. Runs as root, like Xorg.
+start_xorg() {
+    local fdfile=$XLIB_TMP/xorg-displayfd
+    # Its own configuration folder, holding nothing, keeps the machine's
+    # (/etc/X11/xorg.conf.d) out; Xorg takes a folder only with a file in it.
+    mkdir "$XLIB_TMP/xorg.conf.d"
+    echo "# nothing: only $1 counts" >"$XLIB_TMP/xorg.conf.d/empty.conf"
+    Xorg -config "$1" -configdir "$XLIB_TMP/xorg.conf.d" -logfile "$XLIB_TMP/xorg.log" \
+        -displayfd 3 -nolisten tcp -noreset -novtswitch 3>"$fdfile" >/dev/null 2>&1 &
+    track $!
+    local i
+    for i in $(seq 1 $(($(scaled 20) * 10))); do
+        if [ -s "$fdfile" ]; then
+            export DISPLAY=":$(head -n1 "$fdfile")"
+            return 0
+        fi
+        sleep 0.1
+    done
+    grep -E '\(EE\)' "$XLIB_TMP/xorg.log" >&2 || true
+    fail "Xorg did not start"
+}
+
 # track PID: stop this process too when the script ends.
 track() { XLIB_PIDS+=("$1"); }
 

@@ -15,7 +15,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # screen placed to the right of the one before, joined by Xinerama. No input
 # devices are added: xdotool's input comes through XTEST.
 xorg_conf() {
-    local i width height khz
+    local i width height
     cat <<'FLAGS'
 Section "ServerFlags"
     Option "Xinerama" "on"
@@ -25,9 +25,6 @@ EndSection
 FLAGS
     for i in "${!MONITORS[@]}"; do
         IFS=x+ read -r width height _ <<<"${MONITORS[$i]}"
-        # Any timing will do for a dummy card, as long as it lies within the
-        # monitor's ranges: 60 Hz with small blanking intervals.
-        khz=$(((width + 128) * (height + 12) * 60 / 1000))
         cat <<SCREEN
 Section "Device"
     Identifier "card$i"
@@ -38,7 +35,7 @@ Section "Monitor"
     Identifier "monitor$i"
     HorizSync 5-1000
     VertRefresh 5-200
-    Modeline "${width}x${height}" $((khz / 1000)).$(printf %03d $((khz % 1000))) $width $((width + 16)) $((width + 64)) $((width + 128)) $height $((height + 1)) $((height + 4)) $((height + 12))
+    Modeline "${width}x${height}" $(mode_timing "${width}x${height}")
 EndSection
 Section "Screen"
     Identifier "screen$i"
@@ -62,30 +59,8 @@ SCREEN
     echo 'EndSection'
 }
 
-# start_xorg: starts that server on a free display and exports DISPLAY.
-start_xorg() {
-    local fdfile=$XLIB_TMP/xorg-displayfd
-    xorg_conf >"$XLIB_TMP/xorg.conf"
-    # Its own configuration folder, holding nothing, keeps the machine's
-    # (/etc/X11/xorg.conf.d) out; Xorg takes a folder only with a file in it.
-    mkdir "$XLIB_TMP/xorg.conf.d"
-    echo "# nothing: only $XLIB_TMP/xorg.conf counts" >"$XLIB_TMP/xorg.conf.d/empty.conf"
-    Xorg -config "$XLIB_TMP/xorg.conf" -configdir "$XLIB_TMP/xorg.conf.d" -logfile "$XLIB_TMP/xorg.log" \
-        -displayfd 3 -nolisten tcp -noreset -novtswitch 3>"$fdfile" >/dev/null 2>&1 &
-    track $!
-    local i
-    for i in $(seq 1 $(($(scaled 20) * 10))); do
-        if [ -s "$fdfile" ]; then
-            export DISPLAY=":$(head -n1 "$fdfile")"
-            return 0
-        fi
-        sleep 0.1
-    done
-    grep -E '\(EE\)' "$XLIB_TMP/xorg.log" >&2 || true
-    fail "Xorg did not start"
-}
-
-start_xorg
+xorg_conf >"$XLIB_TMP/xorg.conf"
+start_xorg "$XLIB_TMP/xorg.conf"
 heads=$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #[0-9]*: \([0-9]*x[0-9]*\) @ \([0-9]*\),\([0-9]*\)$/\1+\2+\3/p' | tr '\n' ' ')
 [ "$heads" = "${MONITORS[*]} " ] || fail "the X server's Xinerama heads are $heads, expected ${MONITORS[*]}"
 echo "ok: Xinerama heads $heads"

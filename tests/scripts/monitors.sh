@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Full-screen mode while monitors come, go and change, as on a desktop whose
+# monitors sleep and wake, or a laptop that is docked: an Xorg server with
+# the dummy video driver and RandR outputs (DUMMY0, DUMMY1, ...), without
+# Xinerama, as a modern X desktop reports its monitors. After each change
+# exactly one saver window lies on each monitor, and each draws the sea.
+# Runs as root, like Xorg.
+# usage: monitors.sh PATH/TO/Sealume.scr
+source "$(dirname "$0")/../../scripts/xlib.sh"
+scr=$1
+command -v Xorg >/dev/null || { echo "SKIP: no Xorg (Debian: xserver-xorg-core, xserver-xorg-video-dummy)"; exit 77; }
+command -v xrandr >/dev/null || { echo "SKIP: no xrandr (Debian: x11-xserver-utils)"; exit 77; }
+export LIBGL_ALWAYS_SOFTWARE=1
+
+# One dummy card whose outputs share a desktop of up to 2048x1024.
+cat >"$XLIB_TMP/xorg.conf" <<'CONF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "card0"
+    Driver "dummy"
+    VideoRam 16384
+EndSection
+Section "Monitor"
+    Identifier "monitor0"
+    HorizSync 5-1000
+    VertRefresh 5-200
+EndSection
+Section "Screen"
+    Identifier "screen0"
+    Device "card0"
+    Monitor "monitor0"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 2048 1024
+    EndSubSection
+EndSection
+CONF
+start_xorg "$XLIB_TMP/xorg.conf"
+
+# The modes the monitors take; DUMMY1's second mode is larger than its first.
+for mode in 640x400 480x300 560x350; do
+    xrandr --newmode "sealume-$mode" $(mode_timing "$mode")
+done
+xrandr --addmode DUMMY0 sealume-640x400
+xrandr --addmode DUMMY1 sealume-480x300
+xrandr --addmode DUMMY1 sealume-560x350
+
+# monitors: the monitors the X server reports now, as WxH+X+Y, one a line.
+# Asking for them makes the server poll its outputs, which Qt does not do.
+monitors() {
+    xrandr --listmonitors | sed -n 's|^ *[0-9]*: [+*]* *[^ ]* \([0-9]*\)/[0-9]*x\([0-9]*\)/[0-9]*\(+[0-9]*+[0-9]*\) .*|\1x\2\3|p'
+}
+
+# change WHAT XRANDR-ARGS...: changes the outputs, and checks that the X
+# server then reports the monitors $MONITORS.
+change() {
+    local what=$1 now
+    shift
+    echo "== $what"
+    xrandr "$@" || fail "xrandr $* failed"
+    now=$(monitors | paste -sd ' ')
+    [ "$now" = "${MONITORS[*]}" ] || fail "the X server reports the monitors $now, expected ${MONITORS[*]}"
+}
+
+# sorted WORDS...: the words in order, on one line.
+sorted() { printf '%s\n' "$@" | sort | tr '\n' ' '; }
+
+# covered: the saver's visible windows come to lie exactly on $MONITORS, one
+# on each, within a few seconds; each draws, and each monitor shows the sea.
+covered() {
+    local expected i png
+    expected=$(sorted "${MONITORS[@]}")
+    for i in $(seq 1 $(($(scaled 10) * 10))); do
+        kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
+        [ "$(sorted $(saver_geometries))" = "$expected" ] && break
+        sleep 0.1
+    done
+    [ "$(sorted $(saver_geometries))" = "$expected" ] ||
+        fail "the saver's windows lie at $(saver_geometries), the monitors at ${MONITORS[*]}"
+    windows_on_monitors
+    for i in "${!MONITORS[@]}"; do
+        png=$XLIB_TMP/monitor-$i.png
+        root_shows_sea "$png" "$(scaled 20)" "${MONITORS[$i]}" ||
+            fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+        echo "ok: monitor $i (${MONITORS[$i]}) shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
+    done
+}
+
+MONITORS=(640x400+0+0 480x300+640+0)
+change "two monitors at the start" --output DUMMY0 --mode sealume-640x400 --output DUMMY1 --mode sealume-480x300 --right-of DUMMY0
+# The pointer stands still from here to the end: the windows that come and
+# go under it must not end the saver by themselves.
+xdotool mousemove --sync 600 50
+"$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+saver=$!
+track "$saver"
+covered
+
+MONITORS=(640x400+0+0)
+change "the second monitor off" --output DUMMY1 --off
+covered
+
+MONITORS=(640x400+0+0 480x300+640+0)
+change "the second monitor back" --output DUMMY1 --mode sealume-480x300 --right-of DUMMY0
+covered
+
+MONITORS=(640x400+0+0 560x350+640+0)
+change "the second monitor's mode changed" --output DUMMY1 --mode sealume-560x350
+covered
+echo "== S on the changed monitor copies its frame at the new size"
+xdotool windowfocus --sync "${ON_MONITOR[1]}" key s
+png=$XLIB_TMP/clipboard.png
+clipboard_image "$png" || fail "no image on the clipboard after S"
+size=$(identify -format '%wx%h' "$png")
+[ "$size" = 560x350 ] || fail "S copied a $size frame; the monitor is 560x350"
+shows_sea "$png" || fail "the copied frame shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+echo "ok: S copied a $size frame of the sea"
+
+MONITORS=(560x350+0+0)
+change "the first monitor off" --output DUMMY0 --off
+covered
+
+# No monitor at all: the saver waits, and covers the first that comes back.
+MONITORS=()
+change "the last monitor off" --output DUMMY1 --off
+sleep 1
+kill -0 "$saver" 2>/dev/null || fail "the saver ended when the last monitor went"
+echo "ok: the saver runs on without a monitor"
+MONITORS=(640x400+0+0)
+change "the first monitor back" --output DUMMY0 --mode sealume-640x400
+covered
+
+[ -z "${SEALUME_SCREENSHOTS:-}" ] || cp "$XLIB_TMP"/monitor-*.png "$png" "$SEALUME_SCREENSHOTS"
+echo "== a click ends the program"
+xdotool mousemove --sync 300 200 click 1
+expect_exit_zero "a click on the monitor that came back"
+echo "PASS"

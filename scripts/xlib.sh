@@ -211,15 +211,26 @@ expect_exit_zero() {
 # from (X, Y) on in steps, leave the full-screen saver $saver running; the
 # twelfth ends it with 0 within SECONDS (as expect_exit_zero). One move at a
 # time: moves that wait while a frame is drawn arrive as one.
+# Where the moves may still reach the program merged (under Wine), set
+# MERGED_MOVES to N: then up to N moves after the twelfth may be needed, and
+# the output says how many were.
 twelve_moves() {
-    local window=$1 x=$2 y=$3 dx=$4 dy=$5 i
+    local window=$1 x=$2 y=$3 dx=$4 dy=$5 i j
     for i in $(seq 1 11); do
         xdotool mousemove --sync $((x + i * dx)) $((y + i * dy))
         frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
     done
     kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
     echo "ok: still running after 11 moves"
-    xdotool mousemove $((x + 13 * dx)) $((y + 13 * dy))
+    xdotool mousemove $((x + 12 * dx)) $((y + 12 * dy))
+    for i in $(seq 13 $((12 + ${MERGED_MOVES:-0}))); do
+        for j in $(seq 1 $(($(scaled 3) * 10))); do
+            kill -0 "$saver" 2>/dev/null || break 2
+            sleep 0.1
+        done
+        echo "note: move $i sent, as the ones before reached the saver merged"
+        xdotool mousemove $((x + i * dx)) $((y + i * dy))
+    done
     expect_exit_zero "the 12th move" "${6:-5}"
 }
 

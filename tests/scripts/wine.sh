@@ -29,6 +29,14 @@ export LIBGL_ALWAYS_SOFTWARE=1
 # own platform.
 unset QT_QPA_PLATFORM QT_XCB_GL_INTEGRATION QT_SCALE_FACTOR
 
+# Wine hands a Windows program only the latest of the pointer moves that
+# wait in its queue. twelve_moves paces its moves, each after two new frames,
+# yet under load (two checks at a time) one of them now and then still
+# arrives merged with the next, so that the program sees eleven. Here a few
+# moves after the twelfth may be needed; the exact count is tested on X11
+# (fullscreen, sidebyside, input, tst_qtmain).
+MERGED_MOVES=4
+
 # A Wine server outlives its programs for a moment and keeps the display it
 # started with: every check ends with none, and begins with none in a fresh
 # copy of the prefix (below).
@@ -163,9 +171,7 @@ fullscreen)
     kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
     echo "ok: S put the $size frame on the clipboard, through Wine's bridge to X"
 
-    echo "== 11 moves are tolerated, the 12th ends it"
-    # Windows, too, keeps only the latest of the moves that wait while a
-    # frame is drawn.
+    echo "== 11 moves are tolerated, the 12th ends it (or a move soon after: MERGED_MOVES)"
     twelve_moves "$window" 100 120 23 17 10
 
     echo "== a click ends it"
@@ -184,8 +190,6 @@ fullscreen)
     ;;
 
 sidebyside)
-    # Wine hands a Windows program only the latest of the moves that wait
-    # while a frame is drawn; twelve_moves sends each after two new frames.
     start_fullscreen() { start_scr /s; }
     side_by_side start_fullscreen 10
     ;;

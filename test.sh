@@ -84,11 +84,6 @@ if [ -n "$sanitized" ]; then
         export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
         export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers.supp:print_suppressions=0"
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-        # The leak check at exit stops every thread to scan it; Mesa's worker
-        # threads (llvmpipe's rasterizers, the shader cache's writer) are
-        # ending at that moment, and the checker itself then crashes now and
-        # then. Rendering on the calling thread leaves it nothing to race with.
-        export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
         # Start-up and the leak check at exit take longer: stretch the time
         # limits of the tests that run the executable.
         export SEALUME_TEST_TIME_FACTOR=2

@@ -11,6 +11,8 @@
 #   owner       /c:HWND: the dialog belongs to the host's window; /c and
 #               handles that name no window: a free-standing dialog
 #   version     the version record, read back through GetFileVersionInfo
+#   displaymode /s while the test host changes the display mode: the
+#               saver's window follows the monitor
 source "$(dirname "$0")/../../scripts/xlib.sh"
 check=$1
 windows_build=$(cd "$2" && pwd)
@@ -315,6 +317,18 @@ owner)
     for argument in /c /c:0 /c:destroyed; do
         wine "$host" unowned "$scr" "$argument" | tr -d '\r' || fail "'$argument' misbehaved"
     done
+    ;;
+
+displaymode)
+    # Wine tells Windows programs of a display change (WM_DISPLAYCHANGE) only
+    # when a Windows program makes it, not when xrandr does; so the host
+    # changes the mode, and reads the saver's windows and the monitors as
+    # Windows reports them. Monitors that come and go are tested on X11
+    # (monitors.sh): Wine here cannot add one.
+    status=0
+    wine "$host" displaymode "$scr" >"$XLIB_TMP/displaymode.log" 2>&1 || status=$?
+    tr -d '\r' <"$XLIB_TMP/displaymode.log"
+    [ "$status" = 0 ] || fail "the saver's window did not follow the display mode"
     ;;
 
 version)

@@ -17,6 +17,9 @@
 //   sealume-host version SCR              prints the version record
 //   sealume-host glprobe SECONDS          a green top-level and a red child
 //                                         OpenGL window, for a screen grab
+//   sealume-host displaymode SCR          /s while this host changes the
+//                                         display mode: the saver's windows
+//                                         follow the monitors; a click ends it
 //
 // Exit code 0 when every check holds; each failure is printed as "FAIL: ".
 // SEALUME_TEST_TIME_FACTOR stretches the time limits, as in the other tests.
@@ -25,6 +28,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -621,12 +625,132 @@ int glProbe(DWORD seconds)
     return failures ? 1 : 0;
 }
 
+BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info))
+        reinterpret_cast<std::vector<RECT> *>(data)->push_back(info.rcMonitor);
+    return TRUE;
+}
+
+struct VisibleWindows
+{
+    DWORD processId;
+    std::vector<RECT> rects;
+};
+
+BOOL CALLBACK collectVisible(HWND window, LPARAM data)
+{
+    VisibleWindows *windows = reinterpret_cast<VisibleWindows *>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    RECT rect;
+    if (owner == windows->processId && IsWindowVisible(window) && GetWindowRect(window, &rect))
+        windows->rects.push_back(rect);
+    return TRUE;
+}
+
+// Rectangles as WxH+X+Y, sorted, on one line.
+std::string rectsText(const std::vector<RECT> &rects)
+{
+    std::vector<std::string> texts;
+    for (const RECT &rect : rects)
+        texts.push_back(std::to_string(rect.right - rect.left) + "x" + std::to_string(rect.bottom - rect.top) + "+"
+                        + std::to_string(rect.left) + "+" + std::to_string(rect.top));
+    std::sort(texts.begin(), texts.end());
+    std::string line;
+    for (const std::string &text : texts)
+        line += (line.empty() ? "" : " ") + text;
+    return line;
+}
+
+std::string monitorsText()
+{
+    std::vector<RECT> monitors;
+    EnumDisplayMonitors(nullptr, nullptr, collectMonitor, reinterpret_cast<LPARAM>(&monitors));
+    return rectsText(monitors);
+}
+
+std::string saverWindowsText(const Saver &saver)
+{
+    VisibleWindows windows{saver.process.dwProcessId, {}};
+    EnumWindows(collectVisible, reinterpret_cast<LPARAM>(&windows));
+    return rectsText(windows.rects);
+}
+
+// Waits until the saver's visible windows lie exactly on the monitors, one
+// on each; says so, or fails saying where they lie.
+void expectCovered(const Saver &saver, const char *when)
+{
+    const DWORD start = GetTickCount();
+    while (saver.running() && saverWindowsText(saver) != monitorsText() && GetTickCount() - start < scaled(10000))
+        pumpFor(50);
+    const std::string windows = saverWindowsText(saver);
+    const std::string monitors = monitorsText();
+    if (!saver.running())
+        fail((std::string("the saver ended by itself ") + when).c_str());
+    else if (windows != monitors)
+        fail((std::string(when) + ": the saver's windows lie at " + windows + ", the monitors at " + monitors).c_str());
+    else
+        std::printf("ok: %s: one window on each monitor: %s\n", when, monitors.c_str());
+    std::fflush(stdout);
+}
+
+// Changes the display mode as a Windows program does, which makes Windows
+// send every top-level window WM_DISPLAYCHANGE.
+bool changeMode(DWORD width, DWORD height)
+{
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof mode;
+    for (DWORD i = 0; EnumDisplaySettingsW(nullptr, i, &mode); ++i) {
+        if (mode.dmPelsWidth == width && mode.dmPelsHeight == height)
+            return ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_FULLSCREEN, nullptr) == DISP_CHANGE_SUCCESSFUL;
+    }
+    return false;
+}
+
+int displayMode(const std::wstring &scr)
+{
+    Saver saver;
+    if (!saver.start(scr, L"/s")) {
+        fail("the saver did not start");
+        return 1;
+    }
+    const DWORD start = GetTickCount();
+    while (saver.running() && saverWindowsText(saver).empty() && GetTickCount() - start < scaled(30000))
+        pumpFor(50);
+    expectCovered(saver, "at the start");
+    for (const SIZE size : { SIZE{ 800, 600 }, SIZE{ 640, 480 } }) {
+        const std::string name = std::to_string(size.cx) + "x" + std::to_string(size.cy);
+        if (!changeMode(DWORD(size.cx), DWORD(size.cy))) {
+            fail(("Windows here cannot change the display mode to " + name).c_str());
+            return 1;
+        }
+        expectCovered(saver, ("after the mode changed to " + name).c_str());
+    }
+    // Back to the mode the registry holds, as when a game ends.
+    ChangeDisplaySettingsExW(nullptr, nullptr, nullptr, 0, nullptr);
+    expectCovered(saver, "after the mode changed back");
+
+    // Input still reaches the window that followed.
+    INPUT click[2] = {};
+    click[0].type = click[1].type = INPUT_MOUSE;
+    click[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+    click[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    SendInput(2, click, sizeof(INPUT));
+    expectExitZero(saver, scaled(10000), "a click");
+    if (!failures)
+        std::printf("ok: a click ended the saver with 0\n");
+    return failures ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: sealume-host preview|badhandle|owned|unowned|version SCR [ARG...], or glprobe SECONDS\n");
+        std::fprintf(stderr, "usage: sealume-host preview|badhandle|owned|unowned|version|displaymode SCR [ARG...], or glprobe SECONDS\n");
         return 2;
     }
     const std::string command = argv[1];
@@ -643,6 +767,8 @@ int main(int argc, char **argv)
         return owned(scr, argv[3]);
     if (command == "unowned" && argc == 4)
         return unowned(scr, argv[3]);
+    if (command == "displaymode")
+        return displayMode(scr);
     std::fprintf(stderr, "sealume-host: unknown command %s\n", argv[1]);
     return 2;
 }

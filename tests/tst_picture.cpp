@@ -350,7 +350,8 @@ void TestPicture::viewUniforms()
 void TestPicture::viewFrame()
 {
     QtWater view(nullptr);
-    view.resize(160, 90);
+    // Whole framebuffer pixels at ratios 1.25, 1.5 and 2.
+    view.resize(160, 96);
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QSignalSpy frames(&view, &QOpenGLWidget::frameSwapped);

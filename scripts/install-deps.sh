@@ -12,10 +12,10 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # program shows, read through the accessibility layer on a session bus; X
 # servers that put two monitors side by side (Xorg with its dummy driver,
 # and xrandr to switch and change its monitors;
-# Xephyr, for Wine).
+# Xephyr, for Wine); a desktop's window manager and panel.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr)
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2)
 # The Windows build: mingw-w64, Qt's source through apt-get source and
 # Debian's build of its qmake and code generators, and Wine to run the result.
 windows_packages=(qt5-qmake-bin qtbase5-dev-tools g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 cmake make perl python3 dpkg-dev wine wine64)

@@ -317,6 +317,56 @@ windows_on_monitors() {
     echo "ok: one window on each monitor: ${MONITORS[*]}"
 }
 
+# start_desktop: on $DISPLAY, what a desktop user has: openbox, a window
+# manager that follows the EWMH, and tint2's panel along the bottom of every
+# monitor, in the layer above ordinary windows. Returns once both are up;
+# sets PANELS, the panel windows.
+start_desktop() {
+    local i
+    openbox --sm-disable >"$XLIB_TMP/openbox.log" 2>&1 &
+    track $!
+    for i in $(seq 1 $(($(scaled 10) * 10))); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        sleep 0.1
+    done
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start: $(cat "$XLIB_TMP/openbox.log")"
+    tint2 >"$XLIB_TMP/tint2.log" 2>&1 &
+    track $!
+    for i in $(seq 1 $(($(scaled 10) * 10))); do
+        PANELS=$(xdotool search --onlyvisible --class tint2 2>/dev/null | tr '\n' ' ' || true)
+        [ "$(wc -w <<<"$PANELS")" -ge "${#MONITORS[@]}" ] && break
+        sleep 0.1
+    done
+    [ "$(wc -w <<<"$PANELS")" -ge "${#MONITORS[@]}" ] || fail "tint2 showed no panel on every monitor: $(cat "$XLIB_TMP/tint2.log")"
+    echo "ok: openbox runs, with tint2's panels $PANELS"
+}
+
+# full_screen_over_panels: under start_desktop's window manager, each
+# window ON_MONITOR of the saver is full screen in the manager's sense,
+# undecorated and above the panels, and each monitor's bottom strip, where
+# its panel lies, shows the sea.
+full_screen_over_panels() {
+    local i window stacking panel png width height x y
+    # Bottom to top, as decimal ids like xdotool's.
+    stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //' | tr ',' '\n' | while read -r hex; do printf '%d\n' "$hex"; done)
+    for i in "${!MONITORS[@]}"; do
+        window=${ON_MONITOR[i]}
+        xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_FULLSCREEN ||
+            fail "the window on monitor $i is not full screen for the window manager: $(xprop -id "$window" _NET_WM_STATE)"
+        [ "$(xprop -id "$window" _NET_FRAME_EXTENTS)" = "_NET_FRAME_EXTENTS(CARDINAL) = 0, 0, 0, 0" ] ||
+            fail "the window on monitor $i is decorated: $(xprop -id "$window" _NET_FRAME_EXTENTS)"
+        for panel in $PANELS; do
+            [ "$(grep -nx "$window" <<<"$stacking" | cut -d: -f1)" -gt "$(grep -nx "$panel" <<<"$stacking" | cut -d: -f1)" ] ||
+                fail "the window on monitor $i lies below the panel $panel"
+        done
+        IFS=x+ read -r width height x y <<<"${MONITORS[$i]}"
+        png=$XLIB_TMP/panel-$i.png
+        root_shows_sea "$png" "$(scaled 4)" "${width}x40+${x}+$((y + height - 40))" ||
+            fail "the bottom of monitor $i, where its panel lies, shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+    done
+    echo "ok: every window is full screen for openbox, undecorated, above the panels, and the sea covers them"
+}
+
 # side_by_side START SECONDS: full-screen mode on $MONITORS, every input
 # given on the second one. START is a command that starts the saver and sets
 # $saver; each input that ends it must do so within SECONDS. Set
@@ -337,6 +387,7 @@ side_by_side() {
             fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
         echo "ok: monitor $i shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
     done
+    [ -z "${PANELS:-}" ] || full_screen_over_panels
 
     echo "== S on the second monitor copies that window's frame"
     xdotool mousemove --sync "$x" "$y"

@@ -4,10 +4,14 @@
 # driver, two screens that Xinerama joins into one desktop. Xvfb cannot
 # do it (it puts every screen at the origin), nor Xephyr (its screens carry
 # RandR, which Qt prefers, and there RandR sees only the first screen).
+# With "desktop", the same under a window manager with a panel on each
+# monitor, as users run it (start_desktop): the windows must also be full
+# screen for the manager, undecorated and above the panels.
 # Runs as root, like Xorg.
-# usage: sidebyside.sh PATH/TO/Sealume.scr
+# usage: sidebyside.sh PATH/TO/Sealume.scr [desktop]
 source "$(dirname "$0")/../../scripts/xlib.sh"
 scr=$1
+desktop=${2:-}
 command -v Xorg >/dev/null || { echo "SKIP: no Xorg (Debian: xserver-xorg-core, xserver-xorg-video-dummy)"; exit 77; }
 export LIBGL_ALWAYS_SOFTWARE=1
 
@@ -64,6 +68,10 @@ start_xorg "$XLIB_TMP/xorg.conf"
 heads=$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #[0-9]*: \([0-9]*x[0-9]*\) @ \([0-9]*\),\([0-9]*\)$/\1+\2+\3/p' | tr '\n' ' ')
 [ "$heads" = "${MONITORS[*]} " ] || fail "the X server's Xinerama heads are $heads, expected ${MONITORS[*]}"
 echo "ok: Xinerama heads $heads"
+if [ "$desktop" = desktop ]; then
+    command -v openbox >/dev/null && command -v tint2 >/dev/null || { echo "SKIP: no openbox or tint2"; exit 77; }
+    start_desktop
+fi
 
 # start_saver: starts `Sealume.scr /s` and sets $saver.
 start_saver() {

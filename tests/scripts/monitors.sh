@@ -69,8 +69,23 @@ change() {
 # sorted WORDS...: the words in order, on one line.
 sorted() { printf '%s\n' "$@" | sort | tr '\n' ' '; }
 
+# edges_show_sea I: the strips along the four edges of monitor I show the
+# sea: a view that draws only the part it had before a resize leaves a
+# strip along one of them black. (The picture's middle is dark.)
+edges_show_sea() {
+    local width height x y edge png
+    IFS=x+ read -r width height x y <<<"${MONITORS[$1]}"
+    for edge in "40x${height}+${x}+${y}" "40x${height}+$((x + width - 40))+${y}" \
+        "${width}x40+${x}+${y}" "${width}x40+${x}+$((y + height - 40))"; do
+        png=$XLIB_TMP/edge.png
+        root_shows_sea "$png" "$(scaled 4)" "$edge" ||
+            fail "monitor $1 (${MONITORS[$1]}) shows no sea along its edge $edge: mean red $RED, blue $BLUE, spread $SPREAD"
+    done
+}
+
 # covered: the saver's visible windows come to lie exactly on $MONITORS, one
-# on each, within a few seconds; each draws, and each monitor shows the sea.
+# on each, within a few seconds; each draws, and each monitor shows the sea
+# up to its edges.
 covered() {
     local expected i png
     expected=$(sorted "${MONITORS[@]}")
@@ -87,6 +102,8 @@ covered() {
         root_shows_sea "$png" "$(scaled 20)" "${MONITORS[$i]}" ||
             fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
         echo "ok: monitor $i (${MONITORS[$i]}) shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
+        edges_show_sea "$i"
+        echo "ok: and along all four edges"
     done
 }
 

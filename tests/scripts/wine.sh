@@ -10,6 +10,8 @@
 #   settings    /c:1234 and no argument: the dialog, About..., Escape
 #   owner       /c:HWND: the dialog belongs to the host's window; /c and
 #               handles that name no window: a free-standing dialog
+#   ownersecond /c:HWND with the host's window on the second of two
+#               monitors: the dialog opens centred over it there
 #   version     the version record, read back through GetFileVersionInfo
 #   displaymode /s while the test host changes the display mode: the
 #               saver's window follows the monitor
@@ -59,7 +61,7 @@ start_side_by_side() {
         screens+=(-screen "$monitor")
     done
     # Room for each screen's window at its place on the desktop.
-    start_xvfb -screen 0 1280x720x24
+    start_xvfb -screen 0 1600x900x24
     Xephyr -displayfd 3 -nolisten tcp -noreset +xinerama "${screens[@]}" 3>"$fdfile" >"$XLIB_TMP/xephyr.log" 2>&1 &
     track $!
     for i in $(seq 1 100); do
@@ -89,7 +91,12 @@ fi
 # checks can run side by side and none sees another's registry settings.
 export WINEPREFIX=$XLIB_TMP/wine-prefix
 cp -a "$shared_prefix" "$WINEPREFIX"
-if [ "$check" = sidebyside ]; then
+if [ "$check" = ownersecond ]; then
+    # A second monitor large enough for the host's window, which is larger
+    # than the dialog.
+    MONITORS=(640x480+0+0 800x600+640+0)
+    start_side_by_side
+elif [ "$check" = sidebyside ]; then
     start_side_by_side
 else
     start_xvfb -screen 0 1024x768x24
@@ -329,6 +336,14 @@ displaymode)
     wine "$host" displaymode "$scr" >"$XLIB_TMP/displaymode.log" 2>&1 || status=$?
     tr -d '\r' <"$XLIB_TMP/displaymode.log"
     [ "$status" = 0 ] || fail "the saver's window did not follow the display mode"
+    ;;
+
+ownersecond)
+    status=0
+    wine "$host" owned "$scr" close second >"$XLIB_TMP/owned.log" 2>&1 || status=$?
+    tr -d '\r' <"$XLIB_TMP/owned.log"
+    grep -q "lies at 720,20-1360,580" <(tr -d '\r' <"$XLIB_TMP/owned.log") || fail "the host's window is not on the second monitor"
+    [ "$status" = 0 ] || fail "the settings dialog over the host on the second monitor misbehaved"
     ;;
 
 version)

@@ -5,7 +5,8 @@
 //
 //   sealume-host preview SCR              pane of 200x150, then destroyed
 //   sealume-host badhandle SCR ARG...     ARG "destroyed" names a dead window
-//   sealume-host owned SCR HOW            /c:HWND of its own window: the
+//   sealume-host owned SCR HOW [second]   /c:HWND of its own window (on a
+//                                         second monitor with "second"): the
 //                                         settings dialog is that window's;
 //                                         HOW it closes: "close" (this host
 //                                         closes it) or "input" (whoever runs
@@ -304,11 +305,26 @@ int badHandle(const std::wstring &scr, int argc, char **argv)
     return failures ? 1 : 0;
 }
 
+BOOL CALLBACK findSecondMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
+{
+    MONITORINFO info = {};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(monitor, &info) && !(info.dwFlags & MONITORINFOF_PRIMARY)) {
+        *reinterpret_cast<RECT *>(data) = info.rcMonitor;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 // The Screen Saver Settings' own window, whose Settings... button starts
 // the saver with /c:HWND: larger than the settings dialog, in the middle of
-// the screen.
-HWND settingsHostWindow()
+// the primary monitor, or of another one when onSecond is set and there is
+// one.
+HWND settingsHostWindow(bool onSecond = false)
 {
+    RECT monitor = { 0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN) };
+    if (onSecond)
+        EnumDisplayMonitors(nullptr, nullptr, findSecondMonitor, reinterpret_cast<LPARAM>(&monitor));
     WNDCLASSW windowClass = {};
     windowClass.lpfnWndProc = hostProcedure;
     windowClass.hInstance = GetModuleHandleW(nullptr);
@@ -319,8 +335,8 @@ HWND settingsHostWindow()
     const int height = 560;
     HWND window = CreateWindowExW(0, L"SealumeTestSettingsHost", L"Sealume test settings host",
                                   WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                  (GetSystemMetrics(SM_CXSCREEN) - width) / 2,
-                                  (GetSystemMetrics(SM_CYSCREEN) - height) / 2, width, height,
+                                  (monitor.left + monitor.right - width) / 2,
+                                  (monitor.top + monitor.bottom - height) / 2, width, height,
                                   nullptr, nullptr, windowClass.hInstance, nullptr);
     pumpFor(100);
     return window;
@@ -414,9 +430,12 @@ HWND openSettings(Saver &saver, const std::wstring &scr, const std::wstring &arg
     return dialog;
 }
 
-int owned(const std::wstring &scr, const std::string &how)
+int owned(const std::wstring &scr, const std::string &how, bool onSecond)
 {
-    const HWND host = settingsHostWindow();
+    const HWND host = settingsHostWindow(onSecond);
+    RECT hostRect = {};
+    GetWindowRect(host, &hostRect);
+    std::printf("the host's window lies at %ld,%ld-%ld,%ld\n", hostRect.left, hostRect.top, hostRect.right, hostRect.bottom);
     if (!IsWindowEnabled(host))
         fail("the host's window is disabled before the saver starts");
     Saver saver;
@@ -763,8 +782,8 @@ int main(int argc, char **argv)
         return badHandle(scr, argc - 3, argv + 3);
     if (command == "version")
         return version(scr);
-    if (command == "owned" && argc == 4)
-        return owned(scr, argv[3]);
+    if (command == "owned" && (argc == 4 || (argc == 5 && std::string(argv[4]) == "second")))
+        return owned(scr, argv[3], argc == 5);
     if (command == "unowned" && argc == 4)
         return unowned(scr, argv[3]);
     if (command == "displaymode")

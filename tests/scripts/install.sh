@@ -3,7 +3,8 @@
 # launcher, the hicolor icons, the XScreenSaver example and description,
 # MATE's screensaver theme and the package's copyright file and changelog
 # under any prefix, also when staged with DESTDIR for packaging; the launcher
-# and the theme validate, the theme starts preview mode, the icons are the Windows icon's
+# and the theme validate, the theme starts preview mode, which a link in
+# XScreenSaver's folder of hacks leads to, the icons are the Windows icon's
 # pictures, README's XScreenSaver entry is the installed one, and the
 # description is well-formed XML of the kind XScreenSaver reads.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
@@ -24,6 +25,7 @@ expected_files() {
     echo bin/Sealume.scr
     echo share/applications/sealume.desktop
     echo share/applications/screensavers/sealume.desktop
+    echo libexec/xscreensaver/Sealume.scr
     echo share/man/man6/Sealume.scr.6.gz
     echo share/doc/sealume/examples/sealume.xscreensaver-example
     echo share/xscreensaver/config/sealume.scr.xml
@@ -83,6 +85,11 @@ check_layout() {
     desktop-file-validate "$theme" || fail "desktop-file-validate rejects $theme"
     grep -qx 'Exec=Sealume.scr /p' "$theme" || fail "MATE's theme does not start Sealume.scr /p"
     grep -qx 'Categories=Screensaver;' "$theme" || fail "MATE's theme is not in the Screensaver category, where MATE looks"
+    # MATE runs a theme's program from XScreenSaver's folder of hacks: there
+    # a relative link leads to the program.
+    local link="$root/libexec/xscreensaver/Sealume.scr"
+    [[ -L "$link" && "$(readlink "$link")" == ../* ]] || fail "$link is no relative link"
+    [ "$(readlink -f "$link")" = "$(readlink -f "$root/bin/Sealume.scr")" ] || fail "$link leads to $(readlink -f "$link")"
 
     # Frame i of the Windows icon is the picture of the i-th size, pixel for
     # pixel and alpha included.

@@ -41,6 +41,7 @@ echo "ok: cpack made $name"
 expected_files() {
     printf '%s\n' usr/bin/Sealume.scr usr/share/applications/sealume.desktop \
         usr/share/applications/screensavers/sealume.desktop usr/share/man/man6/Sealume.scr.6.gz \
+        usr/libexec/xscreensaver/Sealume.scr \
         usr/share/doc/sealume/changelog.gz usr/share/doc/sealume/copyright \
         usr/share/doc/sealume/examples/sealume.xscreensaver-example \
         usr/share/xscreensaver/config/sealume.scr.xml
@@ -57,11 +58,12 @@ files=$(expected_files)
 awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); print $6 }' "$XLIB_TMP/contents" | while read -r dir; do
     grep -q "^$dir/" <<<"$files" || fail "the package holds the directory $dir, which leads to none of its files"
 done
-# Owned by root; the program executable, everything else plain.
+# Owned by root; the program executable, the link to it a link, everything
+# else plain.
 awk '{ print $1, $2, $6 }' "$XLIB_TMP/contents" | while read -r mode owner path; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner, not root/root"
     case "$mode $path" in
-        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"-rw-r--r-- ./usr/share/"*) ;;
+        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"lrwxrwxrwx ./usr/libexec/xscreensaver/Sealume.scr"|"-rw-r--r-- ./usr/share/"*) ;;
         *) fail "$path has mode $mode" ;;
     esac
 done

@@ -31,7 +31,7 @@ int main(int argc, char **argv)
     QApplication::setWindowIcon(sealumeIcon());
     SignalQuit signalQuit;
     const QStringList arguments = QCoreApplication::arguments();
-    const ModeSelection selection = selectMode(arguments);
+    const ModeSelection selection = selectMode(arguments, qEnvironmentVariable("XSCREENSAVER_WINDOW"));
 
     QScopedPointer<ScreenCover> fullScreen;
     QScopedPointer<QWidget> window;

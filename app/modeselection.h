@@ -18,4 +18,8 @@ struct ModeSelection
 
 // Only the second character of argument 1 counts (so /s, -S and /screen all
 // mean full screen); anything unrecognised opens the settings.
-ModeSelection selectMode(const QStringList &arguments);
+// saverWindow is the value of XSCREENSAVER_WINDOW: XScreenSaver and MATE's
+// screensaver name the window a hack draws in there, as 0x and hexadecimal
+// digits; MATE's passes it in no argument. Preview mode without a window
+// argument takes that window, as decimal handle text.
+ModeSelection selectMode(const QStringList &arguments, const QString &saverWindow = QString());

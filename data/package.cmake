@@ -21,6 +21,7 @@ one OpenGL fragment shader.
 
 Sealume.scr runs full screen on every monitor (/s), in another program's
 preview window (/p), or as a small settings dialog with a live view. A
-launcher for the dialog, the icon and an example entry for XScreenSaver's
-list of hacks are included.]])
+launcher for the dialog, the icon, a manual page, a theme for MATE's
+screensaver and an example entry for XScreenSaver's list of hacks are
+included.]])
 include(CPack)

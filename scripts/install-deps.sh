@@ -8,12 +8,14 @@ build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Tests: input, window and clipboard tools; the Debian package (CPack runs
-# file and dpkg-shlibdeps on the program); what XScreenSaver's settings
-# program shows, read through the accessibility layer on a session bus; X
+# file and dpkg-shlibdeps on the program, lintian checks it, man reads its
+# manual page); MATE's screensaver; what XScreenSaver's and MATE's settings
+# programs show, read through the accessibility layer on a session bus; X
 # servers that put two monitors side by side (Xorg with its dummy driver,
 # and xrandr to switch and change its monitors;
 # Xephyr, for Wine); a desktop's window manager and panel.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
+    lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2)
 # The Windows build: mingw-w64, Qt's source through apt-get source and

@@ -76,6 +76,40 @@ start_xorg() {
     fail "Xorg did not start"
 }
 
+# start_randr_xorg: starts Xorg with one dummy card whose RandR outputs
+# (DUMMY0, DUMMY1, ...) share a desktop of up to 2048x1024, without
+# Xinerama, as a modern X desktop reports its monitors; exports DISPLAY. The
+# outputs are off until xrandr gives them modes. Runs as root, like Xorg.
+start_randr_xorg() {
+    cat >"$XLIB_TMP/xorg.conf" <<'CONF'
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "card0"
+    Driver "dummy"
+    VideoRam 16384
+EndSection
+Section "Monitor"
+    Identifier "monitor0"
+    HorizSync 5-1000
+    VertRefresh 5-200
+EndSection
+Section "Screen"
+    Identifier "screen0"
+    Device "card0"
+    Monitor "monitor0"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Virtual 2048 1024
+    EndSubSection
+EndSection
+CONF
+    start_xorg "$XLIB_TMP/xorg.conf"
+}
+
 # track PID: stop this process too when the script ends.
 track() { XLIB_PIDS+=("$1"); }
 

@@ -18,11 +18,13 @@ void TestModeSelection::selects_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Mode>("mode");
     QTest::addColumn<QString>("handleText");
+    QTest::addColumn<QString>("saverWindow");
 
     const QString program = QStringLiteral("Sealume.scr");
-    const auto row = [&](const char *name, QStringList tail, Mode mode, const QString &handle = QString()) {
+    const auto row = [&](const char *name, QStringList tail, Mode mode, const QString &handle = QString(),
+                         const QString &saverWindow = QString()) {
         tail.prepend(program);
-        QTest::newRow(name) << tail << mode << handle;
+        QTest::newRow(name) << tail << mode << handle << saverWindow;
     };
 
     row("no argument", {}, Mode::Settings);
@@ -53,6 +55,17 @@ void TestModeSelection::selects_data()
     // Only the second character counts; the first and the rest are never read.
     row("/sp", { "/sp" }, Mode::FullScreen);
     row("sp", { "sp" }, Mode::Preview);
+    // The window in XSCREENSAVER_WINDOW, for preview mode with no window
+    // argument (MATE's screensaver gives none).
+    row("/p, saver window hexadecimal", { "/p" }, Mode::Preview, "44040203", "0x2A0000B");
+    row("/p, saver window lower case", { "/p" }, Mode::Preview, "44040203", "0x2a0000b");
+    row("/p, saver window decimal", { "/p" }, Mode::Preview, "44040203", "44040203");
+    row("/p, argument before saver window", { "/p", "123" }, Mode::Preview, "123", "0x10");
+    row("/p, saver window no number", { "/p" }, Mode::Preview, "", "window");
+    row("/p, saver window bare 0x", { "/p" }, Mode::Preview, "", "0x");
+    row("/p, saver window negative", { "/p" }, Mode::Preview, "", "-16");
+    row("/s, saver window unread", { "/s" }, Mode::FullScreen, "", "0x10");
+    row("no argument, saver window unread", {}, Mode::Settings, "", "0x10");
     // Lower-cases above Latin-1 map to 0 and open the settings.
     row("Cyrillic ES", { QString("/") + QChar(0x0421) }, Mode::Settings);
     row("fullwidth S", { QString("/") + QChar(0xFF33) }, Mode::Settings);
@@ -67,8 +80,9 @@ void TestModeSelection::selects()
     QFETCH(QStringList, arguments);
     QFETCH(Mode, mode);
     QFETCH(QString, handleText);
+    QFETCH(QString, saverWindow);
 
-    const ModeSelection selection = selectMode(arguments);
+    const ModeSelection selection = selectMode(arguments, saverWindow);
     QCOMPARE(selection.mode, mode);
     QCOMPARE(selection.handleText, handleText);
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# `cmake --install` lays out the executable, the settings launcher, the hicolor
-# icons, the XScreenSaver example and description and the package's copyright
-# file and changelog under any prefix, also when staged with DESTDIR for
-# packaging; the launcher validates, the icons are the Windows icon's
+# `cmake --install` lays out the executable, its manual page, the settings
+# launcher, the hicolor icons, the XScreenSaver example and description,
+# MATE's screensaver theme and the package's copyright file and changelog
+# under any prefix, also when staged with DESTDIR for packaging; the launcher
+# and the theme validate, the theme starts preview mode, which a link in
+# XScreenSaver's folder of hacks leads to, the icons are the Windows icon's
 # pictures, README's XScreenSaver entry is the installed one, and the
 # description is well-formed XML of the kind XScreenSaver reads.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
@@ -22,6 +24,9 @@ icon_sizes=(256 128 64 48 32 16)
 expected_files() {
     echo bin/Sealume.scr
     echo share/applications/sealume.desktop
+    echo share/applications/screensavers/sealume.desktop
+    echo libexec/xscreensaver/Sealume.scr
+    echo share/man/man6/Sealume.scr.6.gz
     echo share/doc/sealume/examples/sealume.xscreensaver-example
     echo share/xscreensaver/config/sealume.scr.xml
     echo share/doc/sealume/copyright
@@ -73,6 +78,18 @@ check_layout() {
     # and names the installed icon.
     grep -qx 'Exec=Sealume.scr' "$desktop" || fail "launcher does not start Sealume.scr"
     grep -qx 'Icon=sealume' "$desktop" || fail "launcher does not name the sealume icon"
+
+    # MATE's screensaver starts the theme with its window in
+    # XSCREENSAVER_WINDOW alone, which preview mode reads.
+    local theme="$root/share/applications/screensavers/sealume.desktop"
+    desktop-file-validate "$theme" || fail "desktop-file-validate rejects $theme"
+    grep -qx 'Exec=Sealume.scr /p' "$theme" || fail "MATE's theme does not start Sealume.scr /p"
+    grep -qx 'Categories=Screensaver;' "$theme" || fail "MATE's theme is not in the Screensaver category, where MATE looks"
+    # MATE runs a theme's program from XScreenSaver's folder of hacks: there
+    # a relative link leads to the program.
+    local link="$root/libexec/xscreensaver/Sealume.scr"
+    [[ -L "$link" && "$(readlink "$link")" == ../* ]] || fail "$link is no relative link"
+    [ "$(readlink -f "$link")" = "$(readlink -f "$root/bin/Sealume.scr")" ] || fail "$link leads to $(readlink -f "$link")"
 
     # Frame i of the Windows icon is the picture of the i-th size, pixel for
     # pixel and alpha included.

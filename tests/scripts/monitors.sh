@@ -12,34 +12,7 @@ command -v Xorg >/dev/null || { echo "SKIP: no Xorg (Debian: xserver-xorg-core, 
 command -v xrandr >/dev/null || { echo "SKIP: no xrandr (Debian: x11-xserver-utils)"; exit 77; }
 export LIBGL_ALWAYS_SOFTWARE=1
 
-# One dummy card whose outputs share a desktop of up to 2048x1024.
-cat >"$XLIB_TMP/xorg.conf" <<'CONF'
-Section "ServerFlags"
-    Option "AutoAddDevices" "false"
-    Option "DontVTSwitch" "true"
-EndSection
-Section "Device"
-    Identifier "card0"
-    Driver "dummy"
-    VideoRam 16384
-EndSection
-Section "Monitor"
-    Identifier "monitor0"
-    HorizSync 5-1000
-    VertRefresh 5-200
-EndSection
-Section "Screen"
-    Identifier "screen0"
-    Device "card0"
-    Monitor "monitor0"
-    DefaultDepth 24
-    SubSection "Display"
-        Depth 24
-        Virtual 2048 1024
-    EndSubSection
-EndSection
-CONF
-start_xorg "$XLIB_TMP/xorg.conf"
+start_randr_xorg
 
 # The modes the monitors take; DUMMY1's second mode is larger than its first.
 for mode in 640x400 480x300 560x350; do

@@ -5,8 +5,9 @@
 # program stripped), owned by root; its Depends are exactly the packages
 # that the libraries the program links ask for, with a lowest version for
 # the Qt 5 ones; its control fields carry the project's version, home page
-# and maintainer; its changelog is for this version. Leaves the package in
-# OUT_DIR for the install test.
+# and maintainer; its changelog is for this version; MATE's theme and the
+# manual page describe it with its short description; lintian has no warning
+# or error about it. Leaves the package in OUT_DIR for the install test.
 # usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION HOMEPAGE MAINTAINER OUT_DIR
 source "$(dirname "$0")/../../scripts/xlib.sh"
 cpack=$1
@@ -18,9 +19,9 @@ homepage=$6
 maintainer_field=$7
 out=$8
 
-for tool in dpkg-deb dpkg-shlibdeps file readelf; do
+for tool in dpkg-deb dpkg-shlibdeps file readelf lintian; do
     command -v "$tool" >/dev/null ||
-        fail "$tool is not installed (scripts/install-deps.sh test installs dpkg-dev, file and binutils)"
+        fail "$tool is not installed (scripts/install-deps.sh test installs dpkg-dev, file, binutils and lintian)"
 done
 
 rm -rf "$out"
@@ -39,6 +40,8 @@ echo "ok: cpack made $name"
 # The files, literally, and the same set as a staged `cmake --install`.
 expected_files() {
     printf '%s\n' usr/bin/Sealume.scr usr/share/applications/sealume.desktop \
+        usr/share/applications/screensavers/sealume.desktop usr/share/man/man6/Sealume.scr.6.gz \
+        usr/libexec/xscreensaver/Sealume.scr \
         usr/share/doc/sealume/changelog.gz usr/share/doc/sealume/copyright \
         usr/share/doc/sealume/examples/sealume.xscreensaver-example \
         usr/share/xscreensaver/config/sealume.scr.xml
@@ -55,11 +58,12 @@ files=$(expected_files)
 awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); print $6 }' "$XLIB_TMP/contents" | while read -r dir; do
     grep -q "^$dir/" <<<"$files" || fail "the package holds the directory $dir, which leads to none of its files"
 done
-# Owned by root; the program executable, everything else plain.
+# Owned by root; the program executable, the link to it a link, everything
+# else plain.
 awk '{ print $1, $2, $6 }' "$XLIB_TMP/contents" | while read -r mode owner path; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner, not root/root"
     case "$mode $path" in
-        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"-rw-r--r-- ./usr/share/"*) ;;
+        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"lrwxrwxrwx ./usr/libexec/xscreensaver/Sealume.scr"|"-rw-r--r-- ./usr/share/"*) ;;
         *) fail "$path has mode $mode" ;;
     esac
 done
@@ -140,4 +144,19 @@ echo "ok: Package, Version, Architecture, Section, Homepage, Maintainer and Desc
 changelog=$(zcat "$XLIB_TMP/unpacked/usr/share/doc/sealume/changelog.gz" | head -n1)
 [[ "$changelog" == "sealume ($version) "* ]] || fail "the changelog's latest entry is '$changelog', not for version $version"
 echo "ok: the changelog's latest entry is for $version"
+
+# The short description, in MATE's list of themes (as a sentence) and on the
+# manual page's name line.
+summary=$(head -n1 <<<"$description")
+theme="$XLIB_TMP/unpacked/usr/share/applications/screensavers/sealume.desktop"
+comment=$(sed -n 's/^Comment=//p' "$theme")
+[ "${comment,}" = "$summary" ] || fail "MATE's theme says '$comment', the package '$summary'"
+name_line=$(zcat "$XLIB_TMP/unpacked/usr/share/man/man6/Sealume.scr.6.gz" | sed -n '/^\.SH NAME/{n;p;q}')
+[ "$name_line" = "Sealume.scr \\- $summary" ] || fail "the manual page's name line is '$name_line', the package's summary '$summary'"
+echo "ok: MATE's theme and the manual page carry the short description: $summary"
+
+# Debian's own checks of a package: any warning or error fails.
+report=$(lintian --allow-root --fail-on error,warning "$deb" 2>&1) || fail "lintian: $report"
+! grep -Eq '^[EW]: ' <<<"$report" || fail "lintian: $report"
+echo "ok: lintian has no warning or error${report:+: $report}"
 echo PASS

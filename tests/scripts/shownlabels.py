@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""Prints the text of every label that a running GTK program shows, one per
-line with its white space folded, as the desktop's accessibility layer reads
-them (AT-SPI): what a screen reader would say is on the screen.
+"""Prints the text of every label and list cell that a running GTK program
+shows, one per line with its white space folded, as the desktop's
+accessibility layer reads them (AT-SPI): what a screen reader would say is
+on the screen.
 
 usage: shownlabels.py PROGRAM [SECONDS]
 Waits up to SECONDS (default 20) for PROGRAM to be listed and to show a
@@ -29,6 +30,11 @@ def shown_labels(node):
         text = Atspi.Text.get_text(node, 0, -1)
         if text.strip():
             yield " ".join(text.split())
+    elif role == Atspi.Role.TABLE_CELL:
+        # A tree view's cell carries its text as its name.
+        name = node.get_name()
+        if name.strip():
+            yield " ".join(name.split())
     for i in range(node.get_child_count()):
         child = node.get_child_at_index(i)
         if child is not None:

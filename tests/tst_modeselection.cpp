@@ -17,20 +17,20 @@ void TestModeSelection::selects_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Mode>("mode");
-    QTest::addColumn<QString>("handleText");
+    QTest::addColumn<quint64>("window");
 
     const QString program = QStringLiteral("Sealume.scr");
-    const auto row = [&](const char *name, QStringList tail, Mode mode, const QString &handle = QString()) {
+    const auto row = [&](const char *name, QStringList tail, Mode mode, quint64 window = 0) {
         tail.prepend(program);
-        QTest::newRow(name) << tail << mode << handle;
+        QTest::newRow(name) << tail << mode << window;
     };
 
     row("no argument", {}, Mode::Settings);
     row("/c", { "/c" }, Mode::Settings);
     // The window that opened the settings comes after the colon.
-    row("/c:123456", { "/c:123456" }, Mode::Settings, "123456");
-    row("/C:42", { "/C:42" }, Mode::Settings, "42");
-    row("-c:42 more", { "-c:42", "7" }, Mode::Settings, "42");
+    row("/c:123456", { "/c:123456" }, Mode::Settings, 123456);
+    row("/C:42", { "/C:42" }, Mode::Settings, 42);
+    row("-c:42 more", { "-c:42", "7" }, Mode::Settings, 42);
     row("/c:", { "/c:" }, Mode::Settings);
     row("/c 123456", { "/c", "123456" }, Mode::Settings);
     row("/config:5", { "/config:5" }, Mode::Settings);
@@ -42,10 +42,19 @@ void TestModeSelection::selects_data()
     row("xs", { "xs" }, Mode::FullScreen);
     row("/screen", { "/screen" }, Mode::FullScreen);
     row("/s with more", { "/s", "1", "2" }, Mode::FullScreen);
-    row("/p 123456", { "/p", "123456" }, Mode::Preview, "123456");
-    row("/P 123456", { "/P", "123456" }, Mode::Preview, "123456");
-    row("/p third ignored", { "/p", "123456", "--window-id" }, Mode::Preview, "123456");
-    row("/p without handle", { "/p" }, Mode::Preview, "");
+    row("/p 123456", { "/p", "123456" }, Mode::Preview, 123456);
+    row("/P 123456", { "/P", "123456" }, Mode::Preview, 123456);
+    row("/p third ignored", { "/p", "123456", "--window-id" }, Mode::Preview, 123456);
+    row("/p without handle", { "/p" }, Mode::Preview);
+    // A window is named by a decimal number of at most 32 bits.
+    row("/p largest", { "/p", "4294967295" }, Mode::Preview, 4294967295u);
+    row("/p plus sign", { "/p", "+42" }, Mode::Preview, 42);
+    row("/p wider than 32 bits", { "/p", "4294967296" }, Mode::Preview);
+    row("/p negative", { "/p", "-42" }, Mode::Preview);
+    row("/p hexadecimal", { "/p", "0x2A" }, Mode::Preview);
+    row("/p trailing text", { "/p", "42px" }, Mode::Preview);
+    row("/c:negative", { "/c:-42" }, Mode::Settings);
+    row("/c:wider than 32 bits", { "/c:4294967338" }, Mode::Settings);
     row("one character s", { "s" }, Mode::Settings);
     row("one character p", { "p" }, Mode::Settings);
     row("empty first", { "" }, Mode::Settings);
@@ -66,11 +75,11 @@ void TestModeSelection::selects()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Mode, mode);
-    QFETCH(QString, handleText);
+    QFETCH(quint64, window);
 
     const ModeSelection selection = selectMode(arguments);
     QCOMPARE(selection.mode, mode);
-    QCOMPARE(selection.handleText, handleText);
+    QCOMPARE(quint64(selection.window), window);
 }
 
 QTEST_GUILESS_MAIN(TestModeSelection)

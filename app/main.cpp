@@ -48,18 +48,15 @@ int main(int argc, char **argv)
         break;
     }
     case Mode::Preview:
-        window.reset(new QtPreview(selection.handleText, nullptr));
+        window.reset(new QtPreview(selection.window, nullptr));
         window->show();
         break;
-    case Mode::Settings: {
+    case Mode::Settings:
         window.reset(new QtSettings(nullptr));
         window->show();
-        // The window comes as the preview's host does.
-        const NativeWindow owner = QtPreview::handleFromText(selection.handleText);
-        if (openOverOwner(NativeWindow(window->winId()), owner))
-            settingsOwner = owner;
+        if (openOverOwner(NativeWindow(window->winId()), selection.window))
+            settingsOwner = selection.window;
         break;
-    }
     }
 
     const int result = application.exec();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cstdint>
+#include "saver/nativewindow.h"
 
 // Whether the window system can be reached at all, asked before the
 // application object exists: Qt aborts the process when it cannot open its
@@ -13,9 +13,6 @@ bool windowSystemReachable(int argc, char **argv);
 // its own, also when many queue up while a slow frame is being drawn; a count
 // of mouse-move events then counts the user's moves at any frame rate.
 void deliverEveryPointerMotion();
-
-// A native window: an HWND on Windows, an X window id on X11.
-using NativeWindow = std::uintptr_t;
 
 // Makes dialog, a top-level window of this program that has just been shown,
 // a dialog of owner, a window of another program that opened it (the Windows

@@ -1,6 +1,5 @@
 #include "app/windowsystem.h"
-
-#include <windows.h>
+#include "saver/nativewindow_win.h"
 
 #include <algorithm>
 
@@ -25,11 +24,6 @@ namespace {
 // properties, for as long as it exists.
 const wchar_t ownerProperty[] = L"Sealume.owner";
 const wchar_t procedureProperty[] = L"Sealume.procedure";
-
-HWND toWindow(NativeWindow window)
-{
-    return reinterpret_cast<HWND>(window);
-}
 
 // Only a top-level window can own one, and only its input matters: a handle
 // of one of its child windows stands for it.

@@ -1,15 +1,9 @@
 #include "saver/hostwindow.h"
-
-#include <windows.h>
+#include "saver/nativewindow_win.h"
 
 namespace HostWindow {
 
-static HWND toWindow(Handle handle)
-{
-    return reinterpret_cast<HWND>(handle);
-}
-
-void adopt(Handle child, Handle host)
+void adopt(NativeWindow child, NativeWindow host)
 {
     // SetParent with no valid parent would make the child a top-level window
     // of the desktop instead.
@@ -18,7 +12,7 @@ void adopt(Handle child, Handle host)
     SetParent(toWindow(child), toWindow(host));
 }
 
-bool hostSize(Handle host, int *width, int *height)
+bool hostSize(NativeWindow host, int *width, int *height)
 {
     RECT rect;
     if (!GetClientRect(toWindow(host), &rect))
@@ -29,7 +23,7 @@ bool hostSize(Handle host, int *width, int *height)
     return true;
 }
 
-bool isAlive(Handle host)
+bool isAlive(NativeWindow host)
 {
     return IsWindow(toWindow(host)) != FALSE;
 }

@@ -13,25 +13,24 @@ namespace HostWindow {
 template <typename T>
 using XcbPointer = QScopedPointer<T, QScopedPointerPodDeleter>;
 
-// X names windows with 32-bit ids. A larger handle names no window: cutting
-// it down to 32 bits would name some other window.
-static bool isWindowId(Handle handle)
+// X names windows with 32-bit ids; a wider handle names none (nativewindow.h).
+static bool isWindowId(NativeWindow handle)
 {
-    return handle != XCB_NONE && handle <= 0xFFFFFFFFu;
+    return handle != XCB_NONE && handle <= largestNativeWindow;
 }
 
 // A host is another program's window. The ids of a program that has ended
 // are handed to the next one to connect, so a stale handle may well name one
 // of this process's own windows; embedding into that would keep the preview
 // running, out of sight, for as long as the program itself.
-static bool isOtherClientsId(xcb_connection_t *connection, Handle handle)
+static bool isOtherClientsId(xcb_connection_t *connection, NativeWindow handle)
 {
     const xcb_setup_t *setup = xcb_get_setup(connection);
-    return (handle & ~Handle(setup->resource_id_mask)) != setup->resource_id_base;
+    return (handle & ~NativeWindow(setup->resource_id_mask)) != setup->resource_id_base;
 }
 
 // The window of this process whose native window is handle, if any.
-static QWindow *ownWindow(Handle handle)
+static QWindow *ownWindow(NativeWindow handle)
 {
     const QWindowList windows = QGuiApplication::allWindows();
     for (QWindow *window : windows) {
@@ -42,7 +41,7 @@ static QWindow *ownWindow(Handle handle)
     return nullptr;
 }
 
-void adopt(Handle child, Handle host)
+void adopt(NativeWindow child, NativeWindow host)
 {
     // Reparenting into a window that is gone would only put an error on the
     // toolkit's event queue, which prints it.
@@ -64,7 +63,7 @@ void adopt(Handle child, Handle host)
     hostWindow->QObject::setParent(childWindow);
 }
 
-bool hostSize(Handle host, int *width, int *height)
+bool hostSize(NativeWindow host, int *width, int *height)
 {
     // A foreign QWindow does not know its geometry; the server does.
     xcb_connection_t *connection = QX11Info::connection();
@@ -81,7 +80,7 @@ bool hostSize(Handle host, int *width, int *height)
     return true;
 }
 
-bool isAlive(Handle host)
+bool isAlive(NativeWindow host)
 {
     xcb_connection_t *connection = QX11Info::connection();
     if (!connection || !isWindowId(host) || !isOtherClientsId(connection, host))

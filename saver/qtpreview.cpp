@@ -11,20 +11,9 @@ static const int hostWaitRounds = 4;
 // How often the preview checks on its host, besides every repaint tick.
 static const int hostCheckMilliseconds = 1000;
 
-// Window handles are 32-bit values on every system the program runs on, so a
-// negative or wider number names no window either, rather than the one its
-// low bits happen to match.
-HostWindow::Handle QtPreview::handleFromText(const QString &handleText)
-{
-    const qlonglong value = handleText.toLongLong(nullptr, 10);
-    if (value < 0 || value > 0xFFFFFFFFLL)
-        return 0;
-    return HostWindow::Handle(value);
-}
-
-QtPreview::QtPreview(const QString &handleText, QWidget *parent)
+QtPreview::QtPreview(NativeWindow host, QWidget *parent)
     : QtWater(parent)
-    , hostWindow(handleFromText(handleText))
+    , hostWindow(host)
 {
     setWindowFlags(Qt::FramelessWindowHint);
 
@@ -37,7 +26,7 @@ QtPreview::QtPreview(const QString &handleText, QWidget *parent)
 
 void QtPreview::moveIntoHost()
 {
-    HostWindow::adopt(HostWindow::Handle(winId()), hostWindow);
+    HostWindow::adopt(NativeWindow(winId()), hostWindow);
 
     int width = sizeHint().width();
     int height = sizeHint().height();

@@ -13,11 +13,8 @@ class QtPreview : public QtWater
     Q_OBJECT
 
 public:
-    QtPreview(const QString &handleText, QWidget *parent);
-
-    // The window a handle text from the command line names: a decimal
-    // number; 0, which names no window, for anything else.
-    static HostWindow::Handle handleFromText(const QString &handleText);
+    // host is the window of the host's preview pane; 0 names none.
+    QtPreview(NativeWindow host, QWidget *parent);
 
     // How many times the last show paused to wait for the host: 0 when the
     // host was already there. Tests read it, also from another thread while
@@ -36,7 +33,7 @@ private:
     // off the screen, as if the host had been there from the start.
     void showInLateHost();
 
-    HostWindow::Handle hostWindow;
+    NativeWindow hostWindow;
     int hostCheckTimer = 0;
     std::atomic<int> hostWaitCount { 0 };
 };

@@ -6,15 +6,11 @@ precision mediump float;
 // An endless sea seen steeply from above, reflecting sky and sun. Every
 // pixel is a pure function of gl_FragCoord and the uniforms.
 
-// The octave tables are made from these three, and the normal's also from
-// NORMAL_EPSILON and HORIZONTAL_SCALE (tools/wavetable.cpp):
-#define DRAG_MULT 0.048            // drift of the wave sample point per octave
-#define ITERATIONS_RAYMARCH 13     // cheap wave field used to find the surface
-#define ITERATIONS_NORMAL 48       // detailed wave field used for the normal
+// The octave constants (DRAG_MULT, ITERATIONS_RAYMARCH, ITERATIONS_NORMAL,
+// HORIZONTAL_SCALE, NORMAL_EPSILON) come before this file, and the octave
+// tables after it, both written by tools/wavetable.cpp from render/octaves.h.
 #define MARCH_LIMIT 318            // surface tests per ray at most
 #define HIT_TOLERANCE 0.01         // arrived once this close above the surface
-#define HORIZONTAL_SCALE 0.1       // world x and z to wave units
-#define NORMAL_EPSILON 0.001       // world-space step of the finite differences
 #define NORMAL_FADE 0.01           // far water fades towards a calm mirror
 #define FRESNEL_BASE 0.04          // reflectance of water seen head-on
 #define SKY_GAIN 2.0               // folded into sky()
@@ -87,10 +83,12 @@ float waveShape(float s)
 // less the drift's share, F dot(P, D) g, a constant times g. So the next
 // octave waits for g alone, not for the drifted point and a dot product;
 // the drifted point is first needed an octave later. PHASE gives the first
-// octave its phase; the last octave needs no cosine. (One line each: GLSL
-// 1.10 has no line continuation.)
+// octave its phase; the last octave needs no cosine.
 #define PHASE(P, F, T) x = dot(P, position) * F + T;
-#define OCTAVE(D, W, P, F, T) sc = sinCos(x); xn = dot(P, position) * F + T; wave = waveShape(sc.x); w += wave * W; g = wave * sc.y; position -= D * g; x = xn - (F * dot(P, D)) * g;
+#define OCTAVE(D, W, P, F, T) \
+    sc = sinCos(x); xn = dot(P, position) * F + T; \
+    wave = waveShape(sc.x); w += wave * W; \
+    g = wave * sc.y; position -= D * g; x = xn - (F * dot(P, D)) * g;
 #define LAST_OCTAVE(W) w += waveShape(sinCos(x).x) * W;
 
 // The normal needs the detailed field at its point and one step along -x and
@@ -112,8 +110,17 @@ float waveShape(float s)
 // the one before: the offsets' drift changes them by the same constant
 // F dot(P, D) times the drift's factor dc.
 #define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T; a = (P.x * dX + P.y * dY) * F;
-#define LAST_SHIFTED_OCTAVE(W, SA, CA, EA) sc = sinCos(x); s = sc.x; c = sc.y; wave = waveShape(s); a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; d = s * ca + c * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; dw = wave * (EA); wd += dw * W;
-#define SHIFTED_OCTAVE(D, W, SA, CA, EA, P, F, T) xn = dot(P, p) * F + T; an = (P.x * dX + P.y * dY) * F; LAST_SHIFTED_OCTAVE(W, SA, CA, EA) g = wave * c; p -= D * g; dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; x = xn - (F * dot(P, D)) * g; a = an - (F * dot(P, D)) * dc;
+#define LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
+    sc = sinCos(x); s = sc.x; c = sc.y; wave = waveShape(s); \
+    a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; \
+    d = s * ca + c * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; \
+    dw = wave * (EA); wd += dw * W;
+#define SHIFTED_OCTAVE(D, W, SA, CA, EA, P, F, T) \
+    xn = dot(P, p) * F + T; an = (P.x * dX + P.y * dY) * F; \
+    LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
+    g = wave * c; p -= D * g; \
+    dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; \
+    x = xn - (F * dot(P, D)) * g; a = an - (F * dot(P, D)) * dc;
 
 // The octave tables: these two functions are written by tools/wavetable.cpp
 // (sealume-wavetable), and the build appends them to this file.

@@ -1,8 +1,8 @@
 # The shader collection. The fragment stage the program compiles is made in
-# the build tree: the hand-written shaders/fragment.glsl with the octave
-# tables that sealume-wavetable writes appended, listed with the vertex stage
-# in a collection of the same name, so it is still :/fragment.glsl in the
-# resource "shaders".
+# the build tree: the hand-written shaders/fragment.glsl between the octave
+# constants and the octave tables that sealume-wavetable writes, listed with
+# the vertex stage in a collection of the same name, so it is still
+# :/fragment.glsl in the resource "shaders".
 if(CMAKE_CROSSCOMPILING)
     # A cross build cannot run the generator it would build.
     set(SEALUME_HOST_WAVETABLE "" CACHE FILEPATH "sealume-wavetable built for the build machine (cross builds)")
@@ -20,6 +20,12 @@ endif()
 set(SEALUME_STAGE_DIR ${PROJECT_BINARY_DIR}/shaders)
 set(SEALUME_FRAGMENT ${SEALUME_STAGE_DIR}/fragment.glsl)
 add_custom_command(
+    OUTPUT ${SEALUME_STAGE_DIR}/octaveconstants.glsl
+    COMMAND ${SEALUME_WAVETABLE} --constants ${SEALUME_STAGE_DIR}/octaveconstants.glsl
+    DEPENDS ${SEALUME_WAVETABLE}
+    COMMENT "Writing the octave constants"
+    VERBATIM)
+add_custom_command(
     OUTPUT ${SEALUME_STAGE_DIR}/octaves.glsl
     COMMAND ${SEALUME_WAVETABLE} ${SEALUME_STAGE_DIR}/octaves.glsl
     DEPENDS ${SEALUME_WAVETABLE}
@@ -28,9 +34,10 @@ add_custom_command(
 add_custom_command(
     OUTPUT ${SEALUME_FRAGMENT}
     COMMAND ${CMAKE_COMMAND} -DOUTPUT=${SEALUME_FRAGMENT}
-        "-DINPUTS=${PROJECT_SOURCE_DIR}/shaders/fragment.glsl;${SEALUME_STAGE_DIR}/octaves.glsl"
+        "-DINPUTS=${SEALUME_STAGE_DIR}/octaveconstants.glsl;${PROJECT_SOURCE_DIR}/shaders/fragment.glsl;${SEALUME_STAGE_DIR}/octaves.glsl"
         -P ${PROJECT_SOURCE_DIR}/shaders/join.cmake
-    DEPENDS shaders/fragment.glsl ${SEALUME_STAGE_DIR}/octaves.glsl shaders/join.cmake
+    DEPENDS ${SEALUME_STAGE_DIR}/octaveconstants.glsl shaders/fragment.glsl ${SEALUME_STAGE_DIR}/octaves.glsl
+        shaders/join.cmake
     COMMENT "Joining the fragment stage and its octave tables"
     VERBATIM)
 configure_file(shaders/shaders.qrc.in ${SEALUME_STAGE_DIR}/shaders.qrc @ONLY)

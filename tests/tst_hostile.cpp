@@ -13,7 +13,7 @@ namespace {
 // that break naive parsers.
 QString generatedArgument(QRandomGenerator &random)
 {
-    switch (random.bounded(9)) {
+    switch (random.bounded(10)) {
     case 0:
         return QString();
     case 1:
@@ -40,6 +40,8 @@ QString generatedArgument(QRandomGenerator &random)
         return QString("/") + QChar("spcaSPCA"[random.bounded(8)]);
     case 7:
         return QString::number(qint64(random.generate64()));
+    case 8: // a window handle, as hosts pass it
+        return QString::number(random.generate());
     default: { // random UTF-16 noise
         QString text;
         const int length = random.bounded(0, 6);
@@ -88,9 +90,9 @@ void TestHostile::generatedCommandLines()
         const Mode expected = expectedMode(arguments);
         if (selection.mode != expected)
             QFAIL(qPrintable(QString("round %1: wrong mode for %2").arg(round).arg(arguments.value(1).left(40))));
-        const QString handle = expected == Mode::Preview ? arguments.value(2) : QString();
-        if (selection.handleText != handle)
-            QFAIL(qPrintable(QString("round %1: handle text %2").arg(round).arg(selection.handleText.left(40))));
+        const NativeWindow window = expected == Mode::Preview ? nativeWindowFromText(arguments.value(2)) : 0;
+        if (selection.window != window)
+            QFAIL(qPrintable(QString("round %1: window %2").arg(round).arg(quint64(selection.window))));
     }
     QCOMPARE(selectMode({}).mode, Mode::Settings);
 }

@@ -95,20 +95,20 @@ void TestManPage::formSelectsItsMode()
     QVERIFY2(modeHeadings.contains(heading), qPrintable("no mode is called '" + heading + "'"));
     const Mode mode = modeHeadings.value(heading);
 
-    const QString handle = QStringLiteral("4711");
+    const NativeWindow handle = 4711;
     QString typed = form;
-    typed.replace(QLatin1String("HANDLE"), handle);
+    typed.replace(QLatin1String("HANDLE"), QString::number(handle));
     const QStringList arguments = typed.split(QLatin1Char(' '));
     QCOMPARE(arguments.first(), QStringLiteral("Sealume.scr"));
 
     const ModeSelection selection = selectMode(arguments, QStringLiteral("0x2a"));
     QCOMPARE(selection.mode, mode);
     if (form.contains(QLatin1String("HANDLE")))
-        QCOMPARE(selection.handleText, handle);
+        QCOMPARE(selection.window, handle);
     else if (mode == Mode::Preview)
-        QCOMPARE(selection.handleText, QStringLiteral("42"));
+        QCOMPARE(selection.window, NativeWindow(42));
     else
-        QCOMPARE(selection.handleText, QString());
+        QCOMPARE(selection.window, NativeWindow(0));
 }
 
 void TestManPage::everyModeIsDocumented()

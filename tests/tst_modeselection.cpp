@@ -17,22 +17,22 @@ void TestModeSelection::selects_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<Mode>("mode");
-    QTest::addColumn<QString>("handleText");
+    QTest::addColumn<quint64>("window");
     QTest::addColumn<QString>("saverWindow");
 
     const QString program = QStringLiteral("Sealume.scr");
-    const auto row = [&](const char *name, QStringList tail, Mode mode, const QString &handle = QString(),
+    const auto row = [&](const char *name, QStringList tail, Mode mode, quint64 window = 0,
                          const QString &saverWindow = QString()) {
         tail.prepend(program);
-        QTest::newRow(name) << tail << mode << handle << saverWindow;
+        QTest::newRow(name) << tail << mode << window << saverWindow;
     };
 
     row("no argument", {}, Mode::Settings);
     row("/c", { "/c" }, Mode::Settings);
     // The window that opened the settings comes after the colon.
-    row("/c:123456", { "/c:123456" }, Mode::Settings, "123456");
-    row("/C:42", { "/C:42" }, Mode::Settings, "42");
-    row("-c:42 more", { "-c:42", "7" }, Mode::Settings, "42");
+    row("/c:123456", { "/c:123456" }, Mode::Settings, 123456);
+    row("/C:42", { "/C:42" }, Mode::Settings, 42);
+    row("-c:42 more", { "-c:42", "7" }, Mode::Settings, 42);
     row("/c:", { "/c:" }, Mode::Settings);
     row("/c 123456", { "/c", "123456" }, Mode::Settings);
     row("/config:5", { "/config:5" }, Mode::Settings);
@@ -44,10 +44,19 @@ void TestModeSelection::selects_data()
     row("xs", { "xs" }, Mode::FullScreen);
     row("/screen", { "/screen" }, Mode::FullScreen);
     row("/s with more", { "/s", "1", "2" }, Mode::FullScreen);
-    row("/p 123456", { "/p", "123456" }, Mode::Preview, "123456");
-    row("/P 123456", { "/P", "123456" }, Mode::Preview, "123456");
-    row("/p third ignored", { "/p", "123456", "--window-id" }, Mode::Preview, "123456");
-    row("/p without handle", { "/p" }, Mode::Preview, "");
+    row("/p 123456", { "/p", "123456" }, Mode::Preview, 123456);
+    row("/P 123456", { "/P", "123456" }, Mode::Preview, 123456);
+    row("/p third ignored", { "/p", "123456", "--window-id" }, Mode::Preview, 123456);
+    row("/p without handle", { "/p" }, Mode::Preview);
+    // A window is named by a decimal number of at most 32 bits.
+    row("/p largest", { "/p", "4294967295" }, Mode::Preview, 4294967295u);
+    row("/p plus sign", { "/p", "+42" }, Mode::Preview, 42);
+    row("/p wider than 32 bits", { "/p", "4294967296" }, Mode::Preview);
+    row("/p negative", { "/p", "-42" }, Mode::Preview);
+    row("/p hexadecimal", { "/p", "0x2A" }, Mode::Preview);
+    row("/p trailing text", { "/p", "42px" }, Mode::Preview);
+    row("/c:negative", { "/c:-42" }, Mode::Settings);
+    row("/c:wider than 32 bits", { "/c:4294967338" }, Mode::Settings);
     row("one character s", { "s" }, Mode::Settings);
     row("one character p", { "p" }, Mode::Settings);
     row("empty first", { "" }, Mode::Settings);
@@ -57,15 +66,16 @@ void TestModeSelection::selects_data()
     row("sp", { "sp" }, Mode::Preview);
     // The window in XSCREENSAVER_WINDOW, for preview mode with no window
     // argument (MATE's screensaver gives none).
-    row("/p, saver window hexadecimal", { "/p" }, Mode::Preview, "44040203", "0x2A0000B");
-    row("/p, saver window lower case", { "/p" }, Mode::Preview, "44040203", "0x2a0000b");
-    row("/p, saver window decimal", { "/p" }, Mode::Preview, "44040203", "44040203");
-    row("/p, argument before saver window", { "/p", "123" }, Mode::Preview, "123", "0x10");
-    row("/p, saver window no number", { "/p" }, Mode::Preview, "", "window");
-    row("/p, saver window bare 0x", { "/p" }, Mode::Preview, "", "0x");
-    row("/p, saver window negative", { "/p" }, Mode::Preview, "", "-16");
-    row("/s, saver window unread", { "/s" }, Mode::FullScreen, "", "0x10");
-    row("no argument, saver window unread", {}, Mode::Settings, "", "0x10");
+    row("/p, saver window hexadecimal", { "/p" }, Mode::Preview, 0x2A0000B, "0x2A0000B");
+    row("/p, saver window lower case", { "/p" }, Mode::Preview, 0x2A0000B, "0x2a0000b");
+    row("/p, saver window decimal", { "/p" }, Mode::Preview, 44040203, "44040203");
+    row("/p, argument before saver window", { "/p", "123" }, Mode::Preview, 123, "0x10");
+    row("/p, saver window no number", { "/p" }, Mode::Preview, 0, "window");
+    row("/p, saver window bare 0x", { "/p" }, Mode::Preview, 0, "0x");
+    row("/p, saver window negative", { "/p" }, Mode::Preview, 0, "-16");
+    row("/p, saver window wider than 32 bits", { "/p" }, Mode::Preview, 0, "0x100000000");
+    row("/s, saver window unread", { "/s" }, Mode::FullScreen, 0, "0x10");
+    row("no argument, saver window unread", {}, Mode::Settings, 0, "0x10");
     // Lower-cases above Latin-1 map to 0 and open the settings.
     row("Cyrillic ES", { QString("/") + QChar(0x0421) }, Mode::Settings);
     row("fullwidth S", { QString("/") + QChar(0xFF33) }, Mode::Settings);
@@ -79,12 +89,12 @@ void TestModeSelection::selects()
 {
     QFETCH(QStringList, arguments);
     QFETCH(Mode, mode);
-    QFETCH(QString, handleText);
+    QFETCH(quint64, window);
     QFETCH(QString, saverWindow);
 
     const ModeSelection selection = selectMode(arguments, saverWindow);
     QCOMPARE(selection.mode, mode);
-    QCOMPARE(selection.handleText, handleText);
+    QCOMPARE(quint64(selection.window), window);
 }
 
 QTEST_GUILESS_MAIN(TestModeSelection)

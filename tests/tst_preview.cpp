@@ -254,7 +254,7 @@ void TestPreview::handleText()
 
     const int windowsBefore = QGuiApplication::allWindows().size();
     {
-        QtPreview preview(text, nullptr);
+        QtPreview preview(nativeWindowFromText(text), nullptr);
         QVERIFY(preview.windowFlags().testFlag(Qt::FramelessWindowHint));
         const ServerView view = serverView(preview.winId());
         QVERIFY(view.exists);
@@ -278,7 +278,7 @@ void TestPreview::handleText()
 void TestPreview::drawsInsideHost()
 {
     ForeignHost host;
-    QtPreview preview(QString::number(host.id()), nullptr);
+    QtPreview preview(host.id(), nullptr);
     preview.show();
     QCOMPARE(preview.hostWaits(), 0);
     QImage shot;
@@ -307,7 +307,7 @@ void TestPreview::drawsInsideHost()
 void TestPreview::ignoresInput()
 {
     ForeignHost host;
-    QtPreview preview(QString::number(host.id()), nullptr);
+    QtPreview preview(host.id(), nullptr);
     preview.show();
     QTRY_VERIFY(serverView(preview.winId()).viewable);
     QGuiApplication::clipboard()->clear();
@@ -337,7 +337,7 @@ void TestPreview::ignoresInput()
 void TestPreview::keepsFirstSize()
 {
     ForeignHost host;
-    QtPreview preview(QString::number(host.id()), nullptr);
+    QtPreview preview(host.id(), nullptr);
     preview.show();
     QTRY_VERIFY(serverView(preview.winId()).viewable);
 
@@ -356,7 +356,7 @@ void TestPreview::keepsFirstSize()
 void TestPreview::endsWhenHostGoes()
 {
     ForeignHost host;
-    QtPreview preview(QString::number(host.id()), nullptr);
+    QtPreview preview(host.id(), nullptr);
     preview.show();
     QTRY_VERIFY(serverView(preview.winId()).viewable);
     QVERIFY(!quits({}, 300));
@@ -381,7 +381,7 @@ void TestPreview::hostComesLate()
     QFETCH(bool, duringWait);
 
     ForeignHost host(ForeignHost::Later);
-    QtPreview preview(QString::number(host.id()), nullptr);
+    QtPreview preview(host.id(), nullptr);
     if (duringWait) {
         // The show blocks this thread while it waits for the host; the host
         // comes once the view has begun to wait, however slowly the show
@@ -428,7 +428,7 @@ void TestPreview::givesUpWithoutHost()
         host.destroy();
     }
 
-    QtPreview preview(text, nullptr);
+    QtPreview preview(nativeWindowFromText(text), nullptr);
     MapWatch watch(preview.winId());
     QElapsedTimer clock;
     clock.start();

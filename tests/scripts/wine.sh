@@ -330,12 +330,19 @@ displaymode)
     # Wine tells Windows programs of a display change (WM_DISPLAYCHANGE) only
     # when a Windows program makes it, not when xrandr does; so the host
     # changes the mode, and reads the saver's windows and the monitors as
-    # Windows reports them. Monitors that come and go are tested on X11
-    # (monitors.sh): Wine here cannot add one.
+    # Windows reports them. On an X server that offers one mode (Xvfb) Wine
+    # can change the mode only of a desktop of its own, a window on the X
+    # screen, and the host and the saver it starts run in one. Monitors
+    # that come and go are tested on X11 (monitors.sh): Wine here cannot
+    # add one.
     status=0
-    wine "$host" displaymode "$scr" >"$XLIB_TMP/displaymode.log" 2>&1 || status=$?
-    tr -d '\r' <"$XLIB_TMP/displaymode.log"
-    [ "$status" = 0 ] || fail "the saver's window did not follow the display mode"
+    wine explorer /desktop=sealume,1024x768 "$host" displaymode "$scr" >"$XLIB_TMP/displaymode.log" 2>&1 || status=$?
+    tr -d '\r' <"$XLIB_TMP/displaymode.log" | tee "$XLIB_TMP/displaymode.txt"
+    # The desktop's explorer may not hand on the host's exit code: its last
+    # line says whether every step held.
+    [ "$status" = 0 ] && ! grep -q '^FAIL' "$XLIB_TMP/displaymode.txt" &&
+        [ "$(tail -n1 "$XLIB_TMP/displaymode.txt")" = "ok: a click ended the saver with 0" ] ||
+        fail "the saver's window did not follow the display mode"
     ;;
 
 ownersecond)

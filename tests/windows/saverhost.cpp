@@ -722,11 +722,14 @@ bool changeMode(DWORD width, DWORD height)
 {
     DEVMODEW mode = {};
     mode.dmSize = sizeof mode;
-    for (DWORD i = 0; EnumDisplaySettingsW(nullptr, i, &mode); ++i) {
-        if (mode.dmPelsWidth == width && mode.dmPelsHeight == height)
-            return ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_FULLSCREEN, nullptr) == DISP_CHANGE_SUCCESSFUL;
-    }
-    return false;
+    EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode);
+    mode.dmPelsWidth = width;
+    mode.dmPelsHeight = height;
+    mode.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG result = ChangeDisplaySettingsExW(nullptr, &mode, nullptr, CDS_FULLSCREEN, nullptr);
+    if (result != DISP_CHANGE_SUCCESSFUL)
+        std::printf("ChangeDisplaySettingsEx to %lux%lu: %ld\n", width, height, result);
+    return result == DISP_CHANGE_SUCCESSFUL;
 }
 
 int displayMode(const std::wstring &scr)

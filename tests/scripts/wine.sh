@@ -251,13 +251,15 @@ settings)
         id=$(wait_for_window Settings "$(scaled 30)") || fail "no window titled Settings"
         grab_when_drawn "$id" "$XLIB_TMP/settings.png"
         # The middle of the dialog is its water view, and the view moves.
-        convert "$XLIB_TMP/settings.png" -gravity center -crop 50%x30%+0+0 +repage "$XLIB_TMP/view.png"
+        # The band spans the view's width: the sea's own middle is dark, and
+        # at some moments holds too few colours to tell it from a bare view.
+        convert "$XLIB_TMP/settings.png" -gravity center -crop 90%x50%+0+0 +repage "$XLIB_TMP/view.png"
         is_sea "$XLIB_TMP/view.png" "the settings dialog's view" 200
         moved=""
         for _ in $(seq 1 "$(scaled 20)"); do
             sleep 0.25
             import -window "$id" "$XLIB_TMP/later.png"
-            convert "$XLIB_TMP/later.png" -gravity center -crop 50%x30%+0+0 +repage "$XLIB_TMP/view-later.png"
+            convert "$XLIB_TMP/later.png" -gravity center -crop 90%x50%+0+0 +repage "$XLIB_TMP/view-later.png"
             changed=$(compare -metric AE "$XLIB_TMP/view.png" "$XLIB_TMP/view-later.png" null: 2>&1 || true)
             [[ $changed =~ ^[0-9]+$ ]] || fail "cannot compare two grabs of the dialog: $changed"
             if [ "$changed" -gt 0 ]; then

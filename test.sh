@@ -81,7 +81,15 @@ run_suite "$build" 600 --label-exclude windows || status=$?
 
 if [ -n "$sanitized" ]; then
     (
-        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0
+        # The leak check at exit scans the blocks of thread-local storage
+        # that libraries loaded later (Mesa's) get through __tls_get_addr,
+        # as the runtime recorded them. Now and then one record holds a
+        # range that is no memory at all, beginning near address 0x1000,
+        # and the check crashes on it ("Tracer caught signal 11"). Without
+        # that interception there are no such records; what these blocks
+        # alone point to is then not counted as reachable, so the check can
+        # report more, never less.
+        export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:detect_stack_use_after_return=0:intercept_tls_get_addr=0
         export LSAN_OPTIONS="suppressions=$(pwd)/tests/sanitizers.supp:print_suppressions=0"
         export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
         # Start-up and the leak check at exit take longer: stretch the time

@@ -110,6 +110,42 @@ CONF
     start_xorg "$XLIB_TMP/xorg.conf"
 }
 
+# sealume_known: dpkg knows the package sealume: installed, or removed with
+# its configuration files kept.
+sealume_known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' sealume 2>/dev/null | grep -vx not-installed)" ]; }
+
+# apt-get as the package tests run it: no questions, waiting for the lock.
+apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300)
+
+# stage_package DIR: copies the one sealume_*.deb in DIR into $XLIB_TMP,
+# where `apt-get install ./sealume_*.deb` takes it, and sets DEB, its name.
+# Fails on a system that has Sealume already, as a package or from
+# `cmake --install --prefix /usr`: the test would replace and then delete it.
+stage_package() {
+    local debs
+    ! sealume_known || fail "the sealume package is installed here ($(dpkg-query -W -f='${db:Status-Abbrev} ${Version}' sealume)); purge it first"
+    [ ! -e /usr/bin/Sealume.scr ] || fail "/usr/bin/Sealume.scr exists outside the package; remove it first"
+    debs=("$1"/sealume_*.deb)
+    [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not exactly one sealume_*.deb in $1: ${debs[*]}"
+    # apt fetches a local package as the user _apt, who must be able to read it.
+    chmod 755 "$XLIB_TMP"
+    cp "${debs[0]}" "$XLIB_TMP/"
+    chmod 644 "$XLIB_TMP"/*.deb
+    DEB=$(basename "${debs[0]}")
+}
+
+# ended PID SECONDS: true once PID, which need not be a child of this shell,
+# has exited (a zombie counts: whoever reaps it may take its time).
+ended() {
+    local i state
+    for i in $(seq 1 $(($2 * 10))); do
+        state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || true)
+        [ -z "$state" ] || [ "$state" = Z ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
 # track PID: stop this process too when the script ends.
 track() { XLIB_PIDS+=("$1"); }
 
@@ -401,6 +437,18 @@ full_screen_over_panels() {
     echo "ok: every window is full screen for openbox, undecorated, above the panels, and the sea covers them"
 }
 
+# monitors_show_sea TRIES: each of $MONITORS shows the sea, grabbed into
+# $XLIB_TMP/monitor-I.png; TRIES (stretched by scaled) as root_shows_sea.
+monitors_show_sea() {
+    local i png
+    for i in "${!MONITORS[@]}"; do
+        png=$XLIB_TMP/monitor-$i.png
+        root_shows_sea "$png" "$(scaled "$1")" "${MONITORS[$i]}" ||
+            fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+        echo "ok: monitor $i (${MONITORS[$i]}) shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
+    done
+}
+
 # side_by_side START SECONDS: full-screen mode on $MONITORS, every input
 # given on the second one. START is a command that starts the saver and sets
 # $saver; each input that ends it must do so within SECONDS. Set
@@ -415,12 +463,7 @@ side_by_side() {
     echo "== one window on each monitor, each drawing the sea"
     $start
     windows_on_monitors
-    for i in "${!MONITORS[@]}"; do
-        png=$XLIB_TMP/monitor-$i.png
-        root_shows_sea "$png" "$(scaled 20)" "${MONITORS[$i]}" ||
-            fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
-        echo "ok: monitor $i shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
-    done
+    monitors_show_sea 20
     [ -z "${PANELS:-}" ] || full_screen_over_panels
 
     echo "== S on the second monitor copies that window's frame"

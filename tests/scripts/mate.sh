@@ -24,18 +24,7 @@ for tool in apt-get mate-screensaver mate-screensaver-command mate-screensaver-p
 done
 export LIBGL_ALWAYS_SOFTWARE=1
 
-# Leave a system alone that has Sealume already: this test would replace and
-# then delete it.
-known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' sealume 2>/dev/null | grep -vx not-installed)" ]; }
-! known || fail "the sealume package is installed here; purge it first"
-[ ! -e /usr/bin/Sealume.scr ] || fail "/usr/bin/Sealume.scr exists outside the package; remove it first"
-debs=("$package_dir"/sealume_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not exactly one sealume_*.deb in $package_dir: ${debs[*]}"
-# apt fetches a local package as the user _apt, who must be able to read it.
-chmod 755 "$XLIB_TMP"
-cp "${debs[0]}" "$XLIB_TMP/"
-chmod 644 "$XLIB_TMP"/*.deb
-apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300)
+stage_package "$package_dir"
 
 # The user's session ends by itself once asked to: killed, it would leave its
 # message bus running. The programs end before their package goes.
@@ -50,12 +39,12 @@ end_session() {
 show_logs() { tail -n 20 "$user_dir"/*.log >&2 2>/dev/null || true; }
 trap 'status=$?; [ $status -eq 0 ] || show_logs; end_session || status=1
       for pid in "${XLIB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-      if known; then "${apt_get[@]}" purge sealume >"$XLIB_TMP/purge.log" 2>&1 || { cat "$XLIB_TMP/purge.log" >&2; status=1; }; fi
+      if sealume_known; then "${apt_get[@]}" purge sealume >"$XLIB_TMP/purge.log" 2>&1 || { cat "$XLIB_TMP/purge.log" >&2; status=1; }; fi
       xlib_cleanup; exit $status' EXIT
 
 (cd "$XLIB_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$XLIB_TMP/install.log" 2>&1 ||
     fail "apt-get install ./sealume_*.deb failed: $(cat "$XLIB_TMP/install.log")"
-echo "ok: installed $(basename "${debs[0]}")"
+echo "ok: installed $DEB"
 
 start_randr_xorg
 for monitor in "${MONITORS[@]}"; do
@@ -116,18 +105,6 @@ command_as_user() { as_user DBUS_SESSION_BUS_ADDRESS="$bus" mate-screensaver-com
 
 # sealume_pids PARENT: the Sealume.scr processes that PARENT started.
 sealume_pids() { pgrep -P "$1" -x Sealume.scr || true; }
-
-# ended PID SECONDS: true once PID has exited (a zombie counts: whoever reaps
-# it may take its time).
-ended() {
-    local i state
-    for i in $(seq 1 $(($2 * 10))); do
-        state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || true)
-        [ -z "$state" ] || [ "$state" = Z ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
 
 # Sealume's window in the window tree: its class is its program's name.
 # view_geometry PID: where the window of Sealume process PID lies, WxH+X+Y.
@@ -197,12 +174,7 @@ for pid in "${savers[@]}"; do
 done
 [ "$(printf '%s\n' "${covered[@]}" | sort)" = "$(printf '%s\n' "${MONITORS[@]}" | sort)" ] ||
     fail "the Sealume.scr windows lie at ${covered[*]}, the monitors at ${MONITORS[*]}"
-for i in "${!MONITORS[@]}"; do
-    png=$XLIB_TMP/monitor-$i.png
-    root_shows_sea "$png" "$(scaled 30)" "${MONITORS[$i]}" ||
-        fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
-    echo "ok: monitor $i shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
-done
+monitors_show_sea 30
 import -window root "$shot"
 echo "ok: one Sealume.scr on each monitor, at ${covered[*]}; screenshot $shot"
 

@@ -70,14 +70,11 @@ covered() {
     [ "$(sorted $(saver_geometries))" = "$expected" ] ||
         fail "the saver's windows lie at $(saver_geometries), the monitors at ${MONITORS[*]}"
     windows_on_monitors
+    monitors_show_sea 20
     for i in "${!MONITORS[@]}"; do
-        png=$XLIB_TMP/monitor-$i.png
-        root_shows_sea "$png" "$(scaled 20)" "${MONITORS[$i]}" ||
-            fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
-        echo "ok: monitor $i (${MONITORS[$i]}) shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
         edges_show_sea "$i"
-        echo "ok: and along all four edges"
     done
+    echo "ok: and along all four edges of each"
 }
 
 MONITORS=(640x400+0+0 480x300+640+0)

@@ -23,31 +23,19 @@ done
 
 installed_version() { dpkg-query -W -f='${db:Status-Status} ${Version}' sealume 2>/dev/null | sed -n 's/^installed //p'; }
 # Installed, or removed with its configuration files kept.
-known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' sealume 2>/dev/null | grep -vx not-installed)" ]; }
 packages() { dpkg-query -W -f='${db:Status-Status} ${binary:Package} ${Version}\n' | grep -v '^not-installed ' | sort; }
 named_after() {
     # A file that goes away during the walk makes find complain.
     { find /usr /etc /opt /var -xdev -iname '*sealume*' 2>/dev/null || true; } | sort
 }
 
-# Leave a system alone that has Sealume already, as a package or from
-# `cmake --install --prefix /usr`: this test would replace and then delete it.
-! known || fail "the sealume package is installed here ($(dpkg-query -W -f='${db:Status-Abbrev} ${Version}' sealume)); purge it first"
-[ ! -e /usr/bin/Sealume.scr ] || fail "/usr/bin/Sealume.scr exists outside the package; remove it first"
-
-debs=("$package_dir"/sealume_*.deb)
-[ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not exactly one sealume_*.deb in $package_dir: ${debs[*]}"
-# apt fetches a local package as the user _apt, who must be able to read it.
-chmod 755 "$XLIB_TMP"
-cp "${debs[0]}" "$XLIB_TMP/"
-chmod 644 "$XLIB_TMP"/*.deb
+stage_package "$package_dir"
 
 packages_before=$(packages)
 named_before=$(named_after)
-apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300)
 # remove_package remove|purge
 remove_package() {
-    known || return 0
+    sealume_known || return 0
     "${apt_get[@]}" "$1" sealume >"$XLIB_TMP/$1.log" 2>&1 || { cat "$XLIB_TMP/$1.log" >&2; return 1; }
 }
 # The user's session of the settings program (started below) ends by itself
@@ -73,13 +61,13 @@ added=$(comm -13 <(echo "$packages_before") <(packages))
     fail "apt-get install changed more than the sealume package: $added"
 # The files that dpkg records are those of the package file, all in place.
 files=$(dpkg-query -L sealume | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort)
-diff <(dpkg-deb --contents "${debs[0]}" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort) <(echo "$files") ||
+diff <(dpkg-deb --contents "$XLIB_TMP/$DEB" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort) <(echo "$files") ||
     fail "dpkg records other files for sealume than the package holds"
 while read -r path; do
     [ -f "$path" ] || fail "$path of the package is not installed"
 done <<<"$files"
 [ -x /usr/bin/Sealume.scr ] || fail "/usr/bin/Sealume.scr is not installed as a program"
-echo "ok: apt-get install ./$(basename "${debs[0]}") installed sealume $(installed_version) and no package missing here"
+echo "ok: apt-get install ./$DEB installed sealume $(installed_version) and no package missing here"
 
 # The installed program, by its full path, as a screensaver host runs it.
 start_xvfb -screen 0 320x240x24
@@ -185,7 +173,7 @@ end_session || fail "the settings program's session did not end when asked"
 # Removed, not purged: a package that kept configuration files would stay
 # known to dpkg, and the list of packages would differ.
 remove_package remove || fail "apt-get remove sealume failed"
-! known || fail "dpkg still knows sealume after apt-get remove: $(dpkg-query -W -f='${db:Status-Abbrev}' sealume)"
+! sealume_known || fail "dpkg still knows sealume after apt-get remove: $(dpkg-query -W -f='${db:Status-Abbrev}' sealume)"
 while read -r path; do
     [ ! -e "$path" ] || fail "$path is left after apt-get remove sealume"
 done <<<"$files"

@@ -85,18 +85,6 @@ sealume_pid() {
         }'
 }
 
-# ended PID SECONDS: true once PID has exited (a zombie counts: Sealume is not
-# our child, and whoever reaps it may take its time).
-ended() {
-    local i state
-    for i in $(seq 1 $(($2 * 10))); do
-        state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || true)
-        [ -z "$state" ] || [ "$state" = Z ] && return 0
-        sleep 0.1
-    done
-    return 1
-}
-
 # Direct children of window $1 in `xwininfo -root -tree`, one line each.
 # A window that goes away while xwininfo walks the tree makes it fail (the
 # daemon and Qt make and drop short-lived windows); walk it again then.

@@ -165,28 +165,29 @@ std::vector<HWND> childrenOf(HWND parent)
     return children;
 }
 
-struct ProcessWindows
+struct VisibleWindows
 {
     DWORD processId;
-    int visible = 0;
+    std::vector<RECT> rects;
 };
 
-BOOL CALLBACK countVisible(HWND window, LPARAM data)
+BOOL CALLBACK collectVisible(HWND window, LPARAM data)
 {
-    ProcessWindows *windows = reinterpret_cast<ProcessWindows *>(data);
+    VisibleWindows *windows = reinterpret_cast<VisibleWindows *>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == windows->processId && IsWindowVisible(window))
-        ++windows->visible;
+    RECT rect;
+    if (owner == windows->processId && IsWindowVisible(window) && GetWindowRect(window, &rect))
+        windows->rects.push_back(rect);
     return TRUE;
 }
 
-// The visible top-level windows that belong to a process.
-int visibleTopLevelWindows(DWORD processId)
+// The rectangles of the visible top-level windows that belong to a process.
+std::vector<RECT> visibleTopLevelWindows(DWORD processId)
 {
-    ProcessWindows windows{processId};
-    EnumWindows(countVisible, reinterpret_cast<LPARAM>(&windows));
-    return windows.visible;
+    VisibleWindows windows{processId, {}};
+    EnumWindows(collectVisible, reinterpret_cast<LPARAM>(&windows));
+    return windows.rects;
 }
 
 int preview(const std::wstring &scr)
@@ -238,7 +239,7 @@ int preview(const std::wstring &scr)
         fail("the saver ended while its pane was there");
     else if (children.size() != 1 || children[0] != view || !IsWindowVisible(view))
         fail("the pane no longer holds exactly the saver's one visible view");
-    else if (visibleTopLevelWindows(saver.process.dwProcessId) != 0)
+    else if (!visibleTopLevelWindows(saver.process.dwProcessId).empty())
         fail("the saver shows a top-level window besides its view in the pane");
     else
         std::printf("ok: still the one child after 1.5 s, and no other window\n");
@@ -284,7 +285,7 @@ int badHandle(const std::wstring &scr, int argc, char **argv)
     const DWORD start = GetTickCount();
     int shownWindows = 0;
     while (saver.running() && GetTickCount() - start < limit) {
-        const int visible = visibleTopLevelWindows(saver.process.dwProcessId);
+        const int visible = int(visibleTopLevelWindows(saver.process.dwProcessId).size());
         if (visible > shownWindows)
             shownWindows = visible;
         pumpFor(20);
@@ -653,23 +654,6 @@ BOOL CALLBACK collectMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data)
     return TRUE;
 }
 
-struct VisibleWindows
-{
-    DWORD processId;
-    std::vector<RECT> rects;
-};
-
-BOOL CALLBACK collectVisible(HWND window, LPARAM data)
-{
-    VisibleWindows *windows = reinterpret_cast<VisibleWindows *>(data);
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    RECT rect;
-    if (owner == windows->processId && IsWindowVisible(window) && GetWindowRect(window, &rect))
-        windows->rects.push_back(rect);
-    return TRUE;
-}
-
 // Rectangles as WxH+X+Y, sorted, on one line.
 std::string rectsText(const std::vector<RECT> &rects)
 {
@@ -693,9 +677,7 @@ std::string monitorsText()
 
 std::string saverWindowsText(const Saver &saver)
 {
-    VisibleWindows windows{saver.process.dwProcessId, {}};
-    EnumWindows(collectVisible, reinterpret_cast<LPARAM>(&windows));
-    return rectsText(windows.rects);
+    return rectsText(visibleTopLevelWindows(saver.process.dwProcessId));
 }
 
 // Waits until the saver's visible windows lie exactly on the monitors, one

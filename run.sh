@@ -6,6 +6,7 @@
 # sealume-screenshot.png) choose other places, relative to this directory.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/display.sh
 
 build=${SEALUME_BUILD_DIR:-build}
 screenshot=${SEALUME_SCREENSHOT:-sealume-screenshot.png}
@@ -22,29 +23,13 @@ if [ -n "${DISPLAY:-}" ]; then
     exec "$build/Sealume.scr" "$@"
 fi
 
-fdfile=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x720x24 3>"$fdfile" >/dev/null 2>&1 &
-xvfb=$!
-saver=""
-# The saver goes first and is waited for: an X server that goes away under a
-# running client makes it report a broken connection.
-cleanup() {
-    if [ -n "$saver" ]; then
-        kill "$saver" 2>/dev/null || true
-        wait "$saver" 2>/dev/null || true
-    fi
-    kill "$xvfb" 2>/dev/null || true
-    wait "$xvfb" 2>/dev/null || true
-    rm -f "$fdfile"
-}
-trap cleanup EXIT
-for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-[ -s "$fdfile" ] || { echo "run.sh: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(head -n1 "$fdfile")"
+trap stop_started EXIT
+start_display xvfb -screen 0 1280x720x24 || fail "run.sh: no X server to run in"
 
 echo "No display: running 'Sealume.scr $*' for a few seconds in a private Xvfb ($DISPLAY)."
 "$build/Sealume.scr" "$@" &
 saver=$!
+track "$saver"
 sleep 5
 if kill -0 "$saver" 2>/dev/null; then
     import -window root "$screenshot"
@@ -52,6 +37,5 @@ if kill -0 "$saver" 2>/dev/null; then
 else
     status=0
     wait "$saver" || status=$?
-    saver=""
     echo "Sealume.scr ended by itself with exit code $status before the screenshot."
 fi

@@ -3,6 +3,7 @@
 # Mesa's software OpenGL. Fails when a test fails or skips.
 set -euo pipefail
 cd "$(dirname "$0")"
+source scripts/display.sh
 
 scripts/install-deps.sh test
 
@@ -14,14 +15,11 @@ scripts/install-deps.sh test
 # under Wine wait for it at the end.
 windows_build=""
 windows_job=""
-xvfb=""
-fdfile=""
 # Whatever ends the run stops what it started: the Windows build runs in a
 # session of its own, so that its whole tree of builds can be stopped.
 cleanup() {
     [ -z "$windows_job" ] || kill -- "-$windows_job" 2>/dev/null || true
-    [ -z "$xvfb" ] || kill "$xvfb" 2>/dev/null || true
-    rm -f "$fdfile"
+    stop_started
 }
 trap cleanup EXIT
 if [ "${SEALUME_SKIP_WINDOWS:-0}" != 1 ]; then
@@ -47,11 +45,7 @@ fi
 
 # The in-process tests share one private X server; the tests that drive the
 # executable from outside start their own.
-fdfile=$(mktemp)
-Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1280x1024x24 3>"$fdfile" >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -s "$fdfile" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$fdfile")"
+start_display xvfb -screen 0 1280x1024x24 || fail "no X server for the tests"
 export QT_QPA_PLATFORM=xcb
 export LIBGL_ALWAYS_SOFTWARE=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$(mktemp -d)}

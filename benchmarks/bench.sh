@@ -9,11 +9,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build}" && pwd)
-source "$root/scripts/xlib.sh"
+source "$root/scripts/display.sh"
+source "$root/scripts/inputruns.sh"
+trap stop_started EXIT
 export LIBGL_ALWAYS_SOFTWARE=1
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$XLIB_TMP}
 
-start_xvfb -screen 0 1920x1080x24
+start_display xvfb -screen 0 1920x1080x24 || fail "no X server"
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$DISPLAY_TMP}
 echo "== fragment stage: product against reference, frame by frame, iTime 3"
 for size in 640x360 1280x720; do
     "$build/tools/sealume-render" --size "$size" --time 3 --frames 15 \
@@ -56,19 +58,13 @@ echo "== the view against a bare draw through the same steps"
 
 echo "== click-to-exit latency of full-screen mode (xdotool click to process exit)"
 for size in 640x360 1280x720; do
-    start_xvfb -screen 0 "${size}x24"
+    start_display xvfb -screen 0 "${size}x24" || fail "no X server"
     times=()
     for run in 1 2 3 4 5; do
         "$build/Sealume.scr" /s >/dev/null 2>&1 &
         saver=$!
         track "$saver"
-        window=""
-        for _ in $(seq 1 100); do
-            window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n1 || true)
-            [ -n "$window" ] && break
-            sleep 0.1
-        done
-        [ -n "$window" ] || fail "no full-screen window at $size"
+        first_window "$saver" 10 >/dev/null || fail "no full-screen window at $size"
         sleep 1.5  # past the first frames, into the steady animation
         start=$(date +%s%N)
         xdotool click 1
@@ -82,12 +78,14 @@ for size in 640x360 1280x720; do
 done
 
 echo "== input against slow frames at 1280x720: motion, spaced moves, key and click (frames logged as they reach the screen)"
-bash "$root/tests/scripts/input.sh" --measure "$build/Sealume.scr" "$build/benchmarks/libsealume-framecount.so" | grep -v '^PASS$'
+# A limit the test holds is only reported here.
+check() { eval "$1" || echo "  (the input test would fail: $2)"; }
+input_runs "$build/Sealume.scr" "$build/benchmarks/libsealume-framecount.so"
 
 echo "== more screens: one full-screen view per screen, all on one thread"
 for screens in 1 2 3; do
     args=(-extension RANDR +xinerama)
     for i in $(seq 0 $((screens - 1))); do args+=(-screen "$i" 640x360x24); done
-    start_xvfb "${args[@]}"
+    start_display xvfb "${args[@]}" || fail "no X server"
     "$build/benchmarks/sealume-viewbench" --screens --seconds 6 | tail -n1
 done

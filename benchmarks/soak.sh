@@ -12,12 +12,11 @@ build=${2:-build}
 cmake --build "$build" --target Sealume sealume-framecount >/dev/null
 shim=$(find "$build/benchmarks" -name 'libsealume-framecount.so' | head -n1)
 
-source scripts/xlib.sh
-set +e
-start_xvfb -screen 0 320x240x24
-set -e
+source scripts/display.sh
+trap stop_started EXIT
+start_display xvfb -screen 0 320x240x24 || fail "no X server to run in"
 
-count_file="$XLIB_TMP/frames"
+count_file="$DISPLAY_TMP/frames"
 SEALUME_FRAMECOUNT_FILE="$count_file" LD_PRELOAD="$shim" "$build/Sealume.scr" /s >/dev/null 2>&1 &
 saver=$!
 track "$saver"

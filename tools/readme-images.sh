@@ -30,14 +30,14 @@ animation_time() { awk -v ms="$1" 'BEGIN { printf "%.4f", ms * 0.0005 }'; }
 cmake --build "$build" --target sealume-render -j"$(nproc)" >/dev/null
 render=$build/tools/sealume-render
 
-# Gives XLIB_TMP, removed on exit together with the Xvfb started here. A
-# private server with Mesa's software OpenGL draws the same pixels on any
+# A private server with Mesa's software OpenGL draws the same pixels on any
 # machine's graphics.
-source "$source/scripts/xlib.sh"
-start_xvfb
+source "$source/scripts/display.sh"
+trap stop_started EXIT
+start_display xvfb || fail "no X server to draw in"
 export LIBGL_ALWAYS_SOFTWARE=1
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$XLIB_TMP}
-work=$XLIB_TMP
+work=$DISPLAY_TMP
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$work}
 
 "$render" --size "$still_size" --time "$(animation_time "$still_ms")" --out "$work/still.png"
 for ((ms = 0; ms < loop_ms; ms += frame_ms)); do

@@ -18,10 +18,11 @@ time=10
 strip=2048x448
 crop=519x448+380+0
 
-# Gives XLIB_TMP, removed on exit together with any Xvfb started here.
-source "$source/scripts/xlib.sh"
-[ -n "${DISPLAY:-}" ] || start_xvfb
-work=$XLIB_TMP
+source "$source/scripts/display.sh"
+trap stop_started EXIT
+[ -n "${DISPLAY:-}" ] || start_display xvfb || fail "no X server to draw in"
+display_tmp
+work=$DISPLAY_TMP
 
 "$build/tools/sealume-render" --size "$strip" --time "$time" --out "$work/strip.png"
 mkdir -p "$source/app/icons"

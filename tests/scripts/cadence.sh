@@ -5,18 +5,18 @@
 # preloaded) is the view's own repaint interval. A view that repaints four
 # times a second, or waits for something else between frames, fails.
 # usage: cadence.sh PATH/TO/Sealume.scr PATH/TO/libsealume-framecount.so
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 scr=$1
 shim=$2
 export LIBGL_ALWAYS_SOFTWARE=1
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$XLIB_TMP}
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$TEST_TMP}
 # The shim that logs the frames is loaded ahead of a sanitizer runtime.
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
 
 start_xvfb -screen 0 64x48x24
-frames=$XLIB_TMP/frames.log
+frames=$TEST_TMP/frames.log
 : >"$frames"
-LD_PRELOAD=$shim SEALUME_FRAMETIMES_FILE=$frames "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+LD_PRELOAD=$shim SEALUME_FRAMETIMES_FILE=$frames "$scr" /s >/dev/null 2>"$TEST_TMP/saver.log" &
 saver=$!
 track "$saver"
 
@@ -24,7 +24,7 @@ track "$saver"
 # from the 80 frames after the first 20.
 for _ in $(seq 1 $(($(scaled 60) * 10))); do
     [ "$(wc -l <"$frames")" -ge 100 ] && break
-    kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself: $(cat "$XLIB_TMP/saver.log")"
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself: $(cat "$TEST_TMP/saver.log")"
     sleep 0.1
 done
 [ "$(wc -l <"$frames")" -ge 100 ] || fail "the saver drew only $(wc -l <"$frames") frames in $(scaled 60) s"

@@ -2,7 +2,7 @@
 # Full-screen mode from outside, as a user meets it: real X input through
 # xdotool against the real executable in its own Xvfb.
 # usage: fullscreen.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 scr=$1
 
 # Small screens keep each software-rendered frame short, so that input is
@@ -11,17 +11,10 @@ start_xvfb -screen 0 320x240x24
 
 # start_saver: starts `Sealume.scr /s` and sets $saver and $window.
 start_saver() {
-    "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+    "$scr" /s >/dev/null 2>"$TEST_TMP/saver.log" &
     saver=$!
     track "$saver"
-    window=""
-    local i
-    for i in $(seq 1 100); do
-        window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no full-screen window appeared; the saver said: $(cat "$XLIB_TMP/saver.log")"
+    window=$(first_window "$saver" 10) || fail "no full-screen window appeared; the saver said: $(cat "$TEST_TMP/saver.log")"
     frames_drawn "$window" 2 || fail "the full-screen window shows no moving picture"
 }
 
@@ -42,23 +35,21 @@ start_saver
 statistics() {
     convert "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:standard_deviation.r] %[fx:standard_deviation.g] %[fx:standard_deviation.b]\n' info:
 }
-import -window "$window" "$XLIB_TMP/before.png"
+import -window "$window" "$TEST_TMP/before.png"
 xdotool key s
-import -window "$window" "$XLIB_TMP/after.png"
-png="$XLIB_TMP/clip.png"
+import -window "$window" "$TEST_TMP/after.png"
+png="$TEST_TMP/clip.png"
 clipboard_image "$png" 5 || fail "nothing on the clipboard after S"
 size=$(identify -format '%wx%h' "$png")
 [ "$size" = "320x240" ] || fail "clipboard image is $size, expected 320x240"
-# A frame of the sea this size has some 700 to 3300 colours.
-colours=$(identify -format '%k' "$png")
-[ "$colours" -ge 256 ] || fail "the clipboard image has $colours colours: no picture of the sea"
-{ statistics "$XLIB_TMP/before.png"; statistics "$XLIB_TMP/after.png"; statistics "$png"; } | awk '
+shows_sea "$png" || fail "the clipboard image shows no sea: $(sea_figures)"
+{ statistics "$TEST_TMP/before.png"; statistics "$TEST_TMP/after.png"; statistics "$png"; } | awk '
     NR < 3 { for (i = 1; i <= NF; i++) { lo[i] = (NR == 1 || $i < lo[i]) ? $i : lo[i]; hi[i] = (NR == 1 || $i > hi[i]) ? $i : hi[i] } }
     NR == 3 { for (i = 1; i <= NF; i++) if ($i < lo[i] - 0.03 || $i > hi[i] + 0.03) bad = bad " " i ": " $i " outside " lo[i] ".." hi[i] }
     END { if (bad != "") { print "clipboard image differs from the window (mean r g b, spread r g b) in" bad; exit 1 } }' >&2 ||
     fail "the clipboard image is not the frame the window shows"
 kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
-echo "ok: S put the $size frame ($colours colours) on the clipboard and the saver runs on"
+echo "ok: S put the $size frame of the sea on the clipboard and the saver runs on"
 xdotool key Escape
 expect_exit_zero "Escape"
 

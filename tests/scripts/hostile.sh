@@ -4,7 +4,7 @@
 # Escape (the settings dialog and the saver), with no crash. Without an X
 # server, or when it goes away, the exit code is 1.
 # usage: hostile.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 scr=$1
 start_xvfb -screen 0 320x240x24
 
@@ -14,19 +14,13 @@ long=$(printf '/%.0s' $(seq 1 10000))
 check() {
     local name=$1 how=$2
     shift 2
-    "$scr" "$@" >/dev/null 2>"$XLIB_TMP/err.log" &
+    "$scr" "$@" >/dev/null 2>"$TEST_TMP/err.log" &
     local pid=$!
     track "$pid"
     EXIT_CODE=""
     if [ "$how" = escape ]; then
-        local window="" i
-        for i in $(seq 1 100); do
-            window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-            [ -n "$window" ] && break
-            kill -0 "$pid" 2>/dev/null || break
-            sleep 0.1
-        done
-        [ -n "$window" ] || fail "$name: no window appeared ($(cat "$XLIB_TMP/err.log"))"
+        local window i
+        window=$(first_window "$pid" 10) || fail "$name: no window appeared ($(cat "$TEST_TMP/err.log"))"
         # Press Escape on whichever window the program shows now (a window
         # may be replaced while it starts), until the program ends.
         for i in $(seq 1 5); do
@@ -41,7 +35,7 @@ check() {
     if [ -z "$EXIT_CODE" ]; then
         wait_for_exit "$pid" "$(scaled 6)" || fail "$name: still running"
     fi
-    [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE ($(tail -n 5 "$XLIB_TMP/err.log"))"
+    [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE ($(tail -n 5 "$TEST_TMP/err.log"))"
     echo "ok: $name"
 }
 
@@ -96,16 +90,9 @@ for mode in /s /c; do
     pid=$!
     track "$pid"
     # The server goes while the program shows its window.
-    window=""
-    for _ in $(seq 1 $(($(scaled 10) * 10))); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "$mode showed no window"
-    kill "$XVFB_PID"
-    wait "$XVFB_PID" 2>/dev/null || true
+    first_window "$pid" "$(scaled 10)" >/dev/null || fail "$mode showed no window"
+    kill "$DISPLAY_PID"
+    wait "$DISPLAY_PID" 2>/dev/null || true
     wait_for_exit "$pid" "$(scaled 5)" || fail "$mode hangs after the X server went away"
     # Xlib ends the process with status 1 when its connection breaks: a
     # truthful failure, not a crash.

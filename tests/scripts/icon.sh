@@ -3,11 +3,11 @@
 # names: xprop reads _NET_WM_ICON and WM_CLASS of the settings dialog and of a
 # full-screen window, as a dock or task switcher would.
 # usage: icon.sh PATH/TO/Sealume.scr SOURCE-DIR
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 scr=$1
 source_dir=$2
 export LIBGL_ALWAYS_SOFTWARE=1
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$XLIB_TMP}
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$TEST_TMP}
 start_xvfb -screen 0 640x480x24
 
 wm_class=$(sed -n 's/^StartupWMClass=//p' "$source_dir/data/sealume.desktop")
@@ -20,19 +20,14 @@ check_window() {
     "$scr" $args >/dev/null 2>&1 &
     local saver=$!
     track "$saver"
-    for i in $(seq 1 "$(scaled 200)"); do
-        window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && break
-        sleep 0.1
-    done
-    [ -n "$window" ] || fail "no window for $what"
+    window=$(first_window "$saver" "$(scaled 20)") || fail "no window for $what"
 
     local class
     class=$(xprop -id "$window" WM_CLASS | sed -n 's/^WM_CLASS(STRING) = "[^"]*", "\([^"]*\)"$/\1/p')
     [ "$class" = "$wm_class" ] || fail "$what: WM_CLASS class is '$class', the desktop entry says '$wm_class'"
 
-    xprop -id "$window" -notype 32c _NET_WM_ICON >"$XLIB_TMP/icon.txt"
-    python3 - "$XLIB_TMP/icon.txt" "$source_dir/app/icons" "$what" <<'PY' || fail "$what: the window icon is not the program's"
+    xprop -id "$window" -notype 32c _NET_WM_ICON >"$TEST_TMP/icon.txt"
+    python3 - "$TEST_TMP/icon.txt" "$source_dir/app/icons" "$what" <<'PY' || fail "$what: the window icon is not the program's"
 import subprocess, sys
 text = open(sys.argv[1]).read()
 if '=' not in text:

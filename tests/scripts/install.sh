@@ -8,7 +8,7 @@
 # pictures, README's XScreenSaver entry is the installed one, and the
 # description is well-formed XML of the kind XScreenSaver reads.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 cmake=$1
 build=$2
 source_dir=$3
@@ -113,13 +113,13 @@ check_layout() {
 }
 
 # A prefix with a space in it, and a staged install as a package build does it.
-prefix="$XLIB_TMP/prefix with space"
+prefix="$TEST_TMP/prefix with space"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install --prefix failed"
 check_layout "$prefix"
 echo "ok: cmake --install --prefix '$prefix'"
 
-DESTDIR="$XLIB_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "staged cmake --install failed"
-[ -z "$(find "$XLIB_TMP/stage" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "staged install wrote outside its prefix"
-check_layout "$XLIB_TMP/stage/usr"
+DESTDIR="$TEST_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "staged cmake --install failed"
+[ -z "$(find "$TEST_TMP/stage" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "staged install wrote outside its prefix"
+check_layout "$TEST_TMP/stage/usr"
 echo "ok: DESTDIR=... cmake --install --prefix /usr"
 echo PASS

@@ -5,13 +5,13 @@
 # it; it renders with its name line and every section. What the page says
 # about the command line tst_manpage checks against the program.
 # usage: manpage.sh CMAKE BUILD_DIR
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 cmake=$1
 build=$2
 
 command -v man >/dev/null || { echo "SKIP: man is not installed (scripts/install-deps.sh test installs man-db)"; exit 77; }
 
-prefix="$XLIB_TMP/prefix"
+prefix="$TEST_TMP/prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 page="$prefix/share/man/man6/Sealume.scr.6.gz"
 [ -f "$page" ] || fail "cmake --install puts no manual page at $page"
@@ -35,8 +35,8 @@ warnings=$(man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man --warnings on $page: $warnings"
 echo "ok: man --warnings has nothing to say"
 
-text=$(man Sealume.scr 2>"$XLIB_TMP/man.err" | col -b) || fail "man Sealume.scr failed: $(cat "$XLIB_TMP/man.err")"
-[ ! -s "$XLIB_TMP/man.err" ] || fail "man Sealume.scr complains: $(cat "$XLIB_TMP/man.err")"
+text=$(man Sealume.scr 2>"$TEST_TMP/man.err" | col -b) || fail "man Sealume.scr failed: $(cat "$TEST_TMP/man.err")"
+[ ! -s "$TEST_TMP/man.err" ] || fail "man Sealume.scr complains: $(cat "$TEST_TMP/man.err")"
 grep -Eq '^ +Sealume\.scr - [a-z].+' <<<"$text" || fail "the page has no name line: $(head -n 8 <<<"$text")"
 for section in NAME SYNOPSIS DESCRIPTION MODES "EXIT STATUS" ENVIRONMENT XSCREENSAVER MATE NOTES "SEE ALSO"; do
     grep -qx "$section" <<<"$text" || fail "the rendered page has no $section section"

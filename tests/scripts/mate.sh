@@ -10,7 +10,7 @@
 # is installed with apt-get, as root, and purged however the test ends (a
 # kill -9 aside).
 # usage: mate.sh PACKAGE_DIR SCREENSHOT
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 package_dir=$1
 shot=$2
 
@@ -28,7 +28,7 @@ stage_package "$package_dir"
 
 # The user's session ends by itself once asked to: killed, it would leave its
 # message bus running. The programs end before their package goes.
-user_dir="$XLIB_TMP/user"
+user_dir="$TEST_TMP/user"
 session=""
 end_session() {
     [ -n "$session" ] || return 0
@@ -38,12 +38,12 @@ end_session() {
 }
 show_logs() { tail -n 20 "$user_dir"/*.log >&2 2>/dev/null || true; }
 trap 'status=$?; [ $status -eq 0 ] || show_logs; end_session || status=1
-      for pid in "${XLIB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-      if sealume_known; then "${apt_get[@]}" purge sealume >"$XLIB_TMP/purge.log" 2>&1 || { cat "$XLIB_TMP/purge.log" >&2; status=1; }; fi
-      xlib_cleanup; exit $status' EXIT
+      stop_started
+      if sealume_known; then "${apt_get[@]}" purge sealume >"$TEST_TMP/purge.log" 2>&1 || { cat "$TEST_TMP/purge.log" >&2; status=1; }; fi
+      test_cleanup; exit $status' EXIT
 
-(cd "$XLIB_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$XLIB_TMP/install.log" 2>&1 ||
-    fail "apt-get install ./sealume_*.deb failed: $(cat "$XLIB_TMP/install.log")"
+(cd "$TEST_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$TEST_TMP/install.log" 2>&1 ||
+    fail "apt-get install ./sealume_*.deb failed: $(cat "$TEST_TMP/install.log")"
 echo "ok: installed $DEB"
 
 start_randr_xorg
@@ -90,14 +90,14 @@ as_user dbus-run-session -- bash -c '
         sleep 0.5
     done
     kill $(jobs -p) 2>/dev/null
-    wait' >"$XLIB_TMP/session.log" 2>&1 &
+    wait' >"$TEST_TMP/session.log" 2>&1 &
 session=$!
 
 for _ in $(seq 1 "$(scaled 100)"); do
     [ -s "$user_dir/bus" ] && [ -s "$user_dir/preferences.pid" ] && break
     sleep 0.1
 done
-[ -s "$user_dir/preferences.pid" ] || fail "the session did not start: $(cat "$XLIB_TMP/session.log")"
+[ -s "$user_dir/preferences.pid" ] || fail "the session did not start: $(cat "$TEST_TMP/session.log")"
 bus=$(cat "$user_dir/bus")
 daemon=$(cat "$user_dir/daemon.pid")
 preferences=$(cat "$user_dir/preferences.pid")
@@ -143,8 +143,8 @@ done
 [ -n "$area" ] || fail "Sealume.scr shows no window in the preferences' preview"
 root_shows_sea "$preferences_shot" "$(scaled 30)" "$area" && sea=yes || sea=""
 import -window root "$preferences_shot"
-[ -n "$sea" ] || fail "the preview area $area shows no sea (mean red $RED, mean blue $BLUE, spread $SPREAD; see $preferences_shot)"
-echo "ok: the preview ($area) shows the sea (mean red $RED, mean blue $BLUE, spread $SPREAD); screenshot $preferences_shot"
+[ -n "$sea" ] || fail "the preview area $area shows no sea ($(sea_figures); see $preferences_shot)"
+echo "ok: the preview ($area) shows the sea ($(sea_figures)); screenshot $preferences_shot"
 
 kill -TERM "$preferences"
 ended "$preferences" "$(scaled 10)" || fail "mate-screensaver-preferences did not end on SIGTERM"

@@ -6,7 +6,7 @@
 # exactly one saver window lies on each monitor, and each draws the sea.
 # Runs as root, like Xorg.
 # usage: monitors.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 scr=$1
 command -v Xorg >/dev/null || { echo "SKIP: no Xorg (Debian: xserver-xorg-core, xserver-xorg-video-dummy)"; exit 77; }
 command -v xrandr >/dev/null || { echo "SKIP: no xrandr (Debian: x11-xserver-utils)"; exit 77; }
@@ -50,9 +50,9 @@ edges_show_sea() {
     IFS=x+ read -r width height x y <<<"${MONITORS[$1]}"
     for edge in "40x${height}+${x}+${y}" "40x${height}+$((x + width - 40))+${y}" \
         "${width}x40+${x}+${y}" "${width}x40+${x}+$((y + height - 40))"; do
-        png=$XLIB_TMP/edge.png
+        png=$TEST_TMP/edge.png
         root_shows_sea "$png" "$(scaled 4)" "$edge" ||
-            fail "monitor $1 (${MONITORS[$1]}) shows no sea along its edge $edge: mean red $RED, blue $BLUE, spread $SPREAD"
+            fail "monitor $1 (${MONITORS[$1]}) shows no sea along its edge $edge: $(sea_figures)"
     done
 }
 
@@ -82,7 +82,7 @@ change "two monitors at the start" --output DUMMY0 --mode sealume-640x400 --outp
 # The pointer stands still from here to the end: the windows that come and
 # go under it must not end the saver by themselves.
 xdotool mousemove --sync 600 50
-"$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+"$scr" /s >/dev/null 2>"$TEST_TMP/saver.log" &
 saver=$!
 track "$saver"
 covered
@@ -100,11 +100,11 @@ change "the second monitor's mode changed" --output DUMMY1 --mode sealume-560x35
 covered
 echo "== S on the changed monitor copies its frame at the new size"
 xdotool windowfocus --sync "${ON_MONITOR[1]}" key s
-png=$XLIB_TMP/clipboard.png
+png=$TEST_TMP/clipboard.png
 clipboard_image "$png" || fail "no image on the clipboard after S"
 size=$(identify -format '%wx%h' "$png")
 [ "$size" = 560x350 ] || fail "S copied a $size frame; the monitor is 560x350"
-shows_sea "$png" || fail "the copied frame shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
 echo "ok: S copied a $size frame of the sea"
 
 MONITORS=(560x350+0+0)
@@ -121,7 +121,7 @@ MONITORS=(640x400+0+0)
 change "the first monitor back" --output DUMMY0 --mode sealume-640x400
 covered
 
-[ -z "${SEALUME_SCREENSHOTS:-}" ] || cp "$XLIB_TMP"/monitor-*.png "$png" "$SEALUME_SCREENSHOTS"
+[ -z "${SEALUME_SCREENSHOTS:-}" ] || cp "$TEST_TMP"/monitor-*.png "$png" "$SEALUME_SCREENSHOTS"
 echo "== a click ends the program"
 xdotool mousemove --sync 300 200 click 1
 expect_exit_zero "a click on the monitor that came back"

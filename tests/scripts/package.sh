@@ -9,7 +9,7 @@
 # manual page describe it with its short description; lintian has no warning
 # or error about it. Leaves the package in OUT_DIR for the install test.
 # usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION HOMEPAGE MAINTAINER OUT_DIR
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 cpack=$1
 cmake=$2
 build=$3
@@ -26,8 +26,8 @@ done
 
 rm -rf "$out"
 mkdir -p "$out"
-"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$XLIB_TMP/cpack.log" 2>&1 ||
-    fail "cpack -G DEB failed: $(cat "$XLIB_TMP/cpack.log")"
+"$cpack" -G DEB --config "$build/CPackConfig.cmake" -B "$out" >"$TEST_TMP/cpack.log" 2>&1 ||
+    fail "cpack -G DEB failed: $(cat "$TEST_TMP/cpack.log")"
 rm -rf "$out/_CPack_Packages"
 
 arch=$(dpkg --print-architecture)
@@ -50,17 +50,17 @@ expected_files() {
         echo "usr/share/icons/hicolor/${size}x${size}/apps/sealume.png"
     done
 }
-dpkg-deb --contents "$deb" >"$XLIB_TMP/contents" || fail "dpkg-deb --contents cannot read $deb"
-diff <(expected_files | sort) <(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$XLIB_TMP/contents" | sort) ||
+dpkg-deb --contents "$deb" >"$TEST_TMP/contents" || fail "dpkg-deb --contents cannot read $deb"
+diff <(expected_files | sort) <(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$TEST_TMP/contents" | sort) ||
     fail "the package does not hold exactly the expected files"
 # Directories only on the way to those files.
 files=$(expected_files)
-awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); print $6 }' "$XLIB_TMP/contents" | while read -r dir; do
+awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); print $6 }' "$TEST_TMP/contents" | while read -r dir; do
     grep -q "^$dir/" <<<"$files" || fail "the package holds the directory $dir, which leads to none of its files"
 done
 # Owned by root; the program executable, the link to it a link, everything
 # else plain.
-awk '{ print $1, $2, $6 }' "$XLIB_TMP/contents" | while read -r mode owner path; do
+awk '{ print $1, $2, $6 }' "$TEST_TMP/contents" | while read -r mode owner path; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner, not root/root"
     case "$mode $path" in
         d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"lrwxrwxrwx ./usr/libexec/xscreensaver/Sealume.scr"|"-rw-r--r-- ./usr/share/"*) ;;
@@ -69,18 +69,18 @@ awk '{ print $1, $2, $6 }' "$XLIB_TMP/contents" | while read -r mode owner path;
 done
 echo "ok: dpkg-deb --contents lists exactly the $(expected_files | wc -l) expected files, owned by root"
 
-DESTDIR="$XLIB_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "staged cmake --install failed"
-dpkg-deb -x "$deb" "$XLIB_TMP/unpacked"
-diff <(cd "$XLIB_TMP/stage" && find . ! -type d | sort) <(cd "$XLIB_TMP/unpacked" && find . ! -type d | sort) ||
+DESTDIR="$TEST_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "staged cmake --install failed"
+dpkg-deb -x "$deb" "$TEST_TMP/unpacked"
+diff <(cd "$TEST_TMP/stage" && find . ! -type d | sort) <(cd "$TEST_TMP/unpacked" && find . ! -type d | sort) ||
     fail "the package's files differ from those of cmake --install --prefix /usr"
 while read -r path; do
     [ "$path" = ./usr/bin/Sealume.scr ] && continue
-    cmp -s "$XLIB_TMP/stage/$path" "$XLIB_TMP/unpacked/$path" || fail "$path differs from the one cmake --install lays out"
-done < <(cd "$XLIB_TMP/stage" && find . -type f)
-program="$XLIB_TMP/unpacked/usr/bin/Sealume.scr"
+    cmp -s "$TEST_TMP/stage/$path" "$TEST_TMP/unpacked/$path" || fail "$path differs from the one cmake --install lays out"
+done < <(cd "$TEST_TMP/stage" && find . -type f)
+program="$TEST_TMP/unpacked/usr/bin/Sealume.scr"
 file -b "$program" | grep -q 'ELF.*, stripped' || fail "the packaged program is not a stripped ELF: $(file -b "$program")"
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort; }
-diff <(needed "$XLIB_TMP/stage/usr/bin/Sealume.scr") <(needed "$program") ||
+diff <(needed "$TEST_TMP/stage/usr/bin/Sealume.scr") <(needed "$program") ||
     fail "the packaged program links other libraries than the built one"
 echo "ok: the same files as cmake --install --prefix /usr, the program stripped"
 
@@ -109,22 +109,22 @@ owner() {
         fi
     done | sort -u
 }
-ldd "$program" >"$XLIB_TMP/ldd" || fail "ldd cannot read the packaged program"
+ldd "$program" >"$TEST_TMP/ldd" || fail "ldd cannot read the packaged program"
 libraries=0
 while read -r soname; do
-    path=$(awk -v s="$soname" '$1 == s && $2 == "=>" { print $3 }' "$XLIB_TMP/ldd")
-    [ -f "$path" ] || fail "the loader finds no $soname, which the program links: $(cat "$XLIB_TMP/ldd")"
+    path=$(awk -v s="$soname" '$1 == s && $2 == "=>" { print $3 }' "$TEST_TMP/ldd")
+    [ -f "$path" ] || fail "the loader finds no $soname, which the program links: $(cat "$TEST_TMP/ldd")"
     package=$(owner "$soname" "$path")
     [ -n "$package" ] && [ "$(wc -l <<<"$package")" = 1 ] ||
         fail "not one installed package holds $path ($soname): '$package'"
     asks=$(dpkg-query --control-show "$package" symbols 2>/dev/null | awk -v s="$soname" '$1 == s && !seen { seen = 1; $1 = ""; print }')
-    echo "${asks:-${package%%:*}}" | names >>"$XLIB_TMP/asked"
+    echo "${asks:-${package%%:*}}" | names >>"$TEST_TMP/asked"
     libraries=$((libraries + 1))
 done < <(needed "$program")
-sort -u "$XLIB_TMP/asked" >"$XLIB_TMP/asked.sorted"
-names <<<"$depends" | sort >"$XLIB_TMP/depends.sorted"
-missing=$(comm -23 "$XLIB_TMP/asked.sorted" "$XLIB_TMP/depends.sorted" | paste -sd ',')
-extra=$(comm -13 "$XLIB_TMP/asked.sorted" "$XLIB_TMP/depends.sorted" | paste -sd ',')
+sort -u "$TEST_TMP/asked" >"$TEST_TMP/asked.sorted"
+names <<<"$depends" | sort >"$TEST_TMP/depends.sorted"
+missing=$(comm -23 "$TEST_TMP/asked.sorted" "$TEST_TMP/depends.sorted" | paste -sd ',')
+extra=$(comm -13 "$TEST_TMP/asked.sorted" "$TEST_TMP/depends.sorted" | paste -sd ',')
 [ -z "$missing$extra" ] ||
     fail "Depends is not what the $libraries linked libraries ask for: missing '$missing', not asked for '$extra' (Depends: $depends)"
 echo "ok: Depends is exactly what the $libraries libraries the program links ask for: $depends"
@@ -141,17 +141,17 @@ description=$(field Description)
     fail "Description lacks a short or a long description: $description"
 echo "ok: Package, Version, Architecture, Section, Homepage, Maintainer and Description"
 
-changelog=$(zcat "$XLIB_TMP/unpacked/usr/share/doc/sealume/changelog.gz" | head -n1)
+changelog=$(zcat "$TEST_TMP/unpacked/usr/share/doc/sealume/changelog.gz" | head -n1)
 [[ "$changelog" == "sealume ($version) "* ]] || fail "the changelog's latest entry is '$changelog', not for version $version"
 echo "ok: the changelog's latest entry is for $version"
 
 # The short description, in MATE's list of themes (as a sentence) and on the
 # manual page's name line.
 summary=$(head -n1 <<<"$description")
-theme="$XLIB_TMP/unpacked/usr/share/applications/screensavers/sealume.desktop"
+theme="$TEST_TMP/unpacked/usr/share/applications/screensavers/sealume.desktop"
 comment=$(sed -n 's/^Comment=//p' "$theme")
 [ "${comment,}" = "$summary" ] || fail "MATE's theme says '$comment', the package '$summary'"
-name_line=$(zcat "$XLIB_TMP/unpacked/usr/share/man/man6/Sealume.scr.6.gz" | sed -n '/^\.SH NAME/{n;p;q}')
+name_line=$(zcat "$TEST_TMP/unpacked/usr/share/man/man6/Sealume.scr.6.gz" | sed -n '/^\.SH NAME/{n;p;q}')
 [ "$name_line" = "Sealume.scr \\- $summary" ] || fail "the manual page's name line is '$name_line', the package's summary '$summary'"
 echo "ok: MATE's theme and the manual page carry the short description: $summary"
 

@@ -9,7 +9,7 @@
 # files, nothing named after it and the same set of installed packages. The
 # package is purged however the test ends (a kill -9 aside).
 # usage: package_install.sh PACKAGE_DIR SCREENSHOT
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 package_dir=$1
 shot=$2
 
@@ -36,11 +36,11 @@ named_before=$(named_after)
 # remove_package remove|purge
 remove_package() {
     sealume_known || return 0
-    "${apt_get[@]}" "$1" sealume >"$XLIB_TMP/$1.log" 2>&1 || { cat "$XLIB_TMP/$1.log" >&2; return 1; }
+    "${apt_get[@]}" "$1" sealume >"$TEST_TMP/$1.log" 2>&1 || { cat "$TEST_TMP/$1.log" >&2; return 1; }
 }
 # The user's session of the settings program (started below) ends by itself
 # once asked to: killed, it would leave its message bus running.
-user_dir="$XLIB_TMP/user"
+user_dir="$TEST_TMP/user"
 session=""
 end_session() {
     [ -n "$session" ] || return 0
@@ -50,18 +50,18 @@ end_session() {
 }
 # The programs end before their package goes.
 trap 'status=$?; end_session || status=1
-      for pid in "${XLIB_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-      remove_package purge || status=1; xlib_cleanup; exit $status' EXIT
+      stop_started
+      remove_package purge || status=1; test_cleanup; exit $status' EXIT
 
-(cd "$XLIB_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$XLIB_TMP/install.log" 2>&1 ||
-    fail "apt-get install ./sealume_*.deb failed: $(cat "$XLIB_TMP/install.log")"
-[ -n "$(installed_version)" ] || fail "apt-get install left sealume uninstalled: $(cat "$XLIB_TMP/install.log")"
+(cd "$TEST_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$TEST_TMP/install.log" 2>&1 ||
+    fail "apt-get install ./sealume_*.deb failed: $(cat "$TEST_TMP/install.log")"
+[ -n "$(installed_version)" ] || fail "apt-get install left sealume uninstalled: $(cat "$TEST_TMP/install.log")"
 added=$(comm -13 <(echo "$packages_before") <(packages))
 [ "$added" = "installed sealume $(installed_version)" ] ||
     fail "apt-get install changed more than the sealume package: $added"
 # The files that dpkg records are those of the package file, all in place.
 files=$(dpkg-query -L sealume | while read -r path; do [ -d "$path" ] || echo "$path"; done | sort)
-diff <(dpkg-deb --contents "$XLIB_TMP/$DEB" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort) <(echo "$files") ||
+diff <(dpkg-deb --contents "$TEST_TMP/$DEB" | awk '$1 !~ /^d/ { sub(/^\./, "", $6); print $6 }' | sort) <(echo "$files") ||
     fail "dpkg records other files for sealume than the package holds"
 while read -r path; do
     [ -f "$path" ] || fail "$path of the package is not installed"
@@ -71,25 +71,19 @@ echo "ok: apt-get install ./$DEB installed sealume $(installed_version) and no p
 
 # The installed program, by its full path, as a screensaver host runs it.
 start_xvfb -screen 0 320x240x24
-/usr/bin/Sealume.scr /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+/usr/bin/Sealume.scr /s >/dev/null 2>"$TEST_TMP/saver.log" &
 saver=$!
 track "$saver"
-window=""
-for _ in $(seq 1 "$(scaled 100)"); do
-    window=$(xdotool search --onlyvisible --pid "$saver" 2>/dev/null | head -n1 || true)
-    [ -n "$window" ] && break
-    sleep 0.1
-done
-[ -n "$window" ] || fail "no full-screen window appeared; the saver said: $(cat "$XLIB_TMP/saver.log")"
+first_window "$saver" "$(scaled 10)" >/dev/null || fail "no full-screen window appeared; the saver said: $(cat "$TEST_TMP/saver.log")"
 [ "$(readlink "/proc/$saver/exe")" = /usr/bin/Sealume.scr ] ||
     fail "the saver runs $(readlink "/proc/$saver/exe"), not /usr/bin/Sealume.scr"
 
 # The sea is blue-grey and uneven, where an empty screen is black.
 drawn=""
-root_shows_sea "$XLIB_TMP/screen.png" "$(scaled 30)" && drawn=yes
-cp "$XLIB_TMP/screen.png" "$shot"
-[ -n "$drawn" ] || fail "the installed program draws no sea (mean red $RED, mean blue $BLUE, spread $SPREAD; see $shot)"
-echo "ok: /usr/bin/Sealume.scr /s draws the sea (mean red $RED, mean blue $BLUE, spread $SPREAD); screenshot $shot"
+root_shows_sea "$TEST_TMP/screen.png" "$(scaled 30)" && drawn=yes
+cp "$TEST_TMP/screen.png" "$shot"
+[ -n "$drawn" ] || fail "the installed program draws no sea ($(sea_figures); see $shot)"
+echo "ok: /usr/bin/Sealume.scr /s draws the sea ($(sea_figures)); screenshot $shot"
 
 xdotool key Escape
 wait_for_exit "$saver" "$(scaled 5)" || fail "Escape did not end the installed program"
@@ -127,7 +121,7 @@ setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
             sleep 0.5
         done
         kill $(jobs -p) 2>/dev/null
-        wait' >"$XLIB_TMP/session.log" 2>&1 &
+        wait' >"$TEST_TMP/session.log" 2>&1 &
 session=$!
 
 # The description's paragraphs, each a label of its own.
@@ -157,17 +151,10 @@ echo "ok: xscreensaver-settings shows the installed description: $(head -c 60 <<
 pane=$(xdotool search --onlyvisible --name '^XScreenSaver Settings Preview$' 2>/dev/null | head -n1 || true)
 [ -n "$pane" ] || fail "xscreensaver-settings shows no preview pane (see $settings_shot)"
 sea=""
-for _ in $(seq 1 "$(scaled 40)"); do
-    import -window "$pane" "$XLIB_TMP/pane.png" 2>/dev/null || true
-    if [ -s "$XLIB_TMP/pane.png" ]; then
-        read -r RED BLUE SPREAD <<<"$(convert "$XLIB_TMP/pane.png" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:)"
-        awk -v r="$RED" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }' && { sea=yes; break; }
-    fi
-    sleep 0.5
-done
+window_shows_sea "$pane" "$TEST_TMP/pane.png" "$(scaled 20)" && sea=yes
 import -window root "$settings_shot"
-[ -n "$sea" ] || fail "the preview pane of xscreensaver-settings shows no sea (mean red $RED, mean blue $BLUE, spread $SPREAD; processes: $(pgrep -a -u nobody Sealume.scr); see $settings_shot)"
-echo "ok: its preview pane shows the sea (mean red $RED, mean blue $BLUE, spread $SPREAD); screenshot $settings_shot"
+[ -n "$sea" ] || fail "the preview pane of xscreensaver-settings shows no sea ($(sea_figures); processes: $(pgrep -a -u nobody Sealume.scr); see $settings_shot)"
+echo "ok: its preview pane shows the sea ($(sea_figures)); screenshot $settings_shot"
 end_session || fail "the settings program's session did not end when asked"
 
 # Removed, not purged: a package that kept configuration files would stay

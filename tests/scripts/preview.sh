@@ -2,12 +2,12 @@
 # Preview mode from outside: the real executable embedded in a window owned
 # by another X client (xlogo), then started with handles that name no window.
 # Usage: preview.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 
 sealume=$1
 start_xvfb
 export LIBGL_ALWAYS_SOFTWARE=1
-shot=$XLIB_TMP/host.png
+shot=$TEST_TMP/host.png
 
 # child_line HOST: the line of xwininfo's child list that is the preview.
 child_line() { xwininfo -children -id "$1" | grep '"Sealume.scr"' || true; }
@@ -30,7 +30,7 @@ host_pid=$!
 track "$host_pid"
 host=$(wait_for_window xlogo 10) || fail "xlogo did not appear"
 
-"$sealume" /p "$host" 2>"$XLIB_TMP/embedded.err" &
+"$sealume" /p "$host" 2>"$TEST_TMP/embedded.err" &
 saver=$!
 track "$saver"
 
@@ -46,17 +46,9 @@ printf '%s\n' "$line" | grep -q ' 200x150+0+0 ' || fail "preview child has the w
 child=$(printf '%s\n' "$line" | awk '{print $1}')
 xwininfo -id "$child" | grep -q 'Map State: IsViewable' || fail "preview child is not viewable"
 
-# The host shows the sea: bluish, and hardly any of xlogo's white or black.
-sea=""
-for _ in $(seq 1 100); do
-    import -window "$host" "$shot" 2>/dev/null || true
-    if [ -s "$shot" ]; then
-        sea=$(convert "$shot" -format '%[fx:(mean.b > mean.r + 0.05) && (mean.r < 0.9)]' info:)
-        [ "$sea" = 1 ] && break
-    fi
-    sleep 0.2
-done
-[ "$sea" = 1 ] || { cp "$shot" /tmp/sealume-preview-host.png; fail "host does not show the sea (saved /tmp/sealume-preview-host.png)"; }
+# The host shows the sea, not xlogo's white and black.
+window_shows_sea "$host" "$shot" "$(scaled 40)" ||
+    { cp "$shot" /tmp/sealume-preview-host.png; fail "host does not show the sea: $(sea_figures) (saved /tmp/sealume-preview-host.png)"; }
 
 # Real input over the preview changes nothing.
 xdotool mousemove --window "$host" 100 75 click 1 click 3
@@ -73,7 +65,7 @@ start=$(date +%s%N)
 wait_for_exit "$saver" "$(scaled 2)" || fail "preview still running $(scaled 2) s after its host went"
 echo "preview ended $(( ($(date +%s%N) - start) / 1000000 )) ms after its host went"
 [ "$EXIT_CODE" -eq 0 ] || fail "exit code $EXIT_CODE after the host went"
-no_x_errors "$XLIB_TMP/embedded.err"
+no_x_errors "$TEST_TMP/embedded.err"
 
 # Handles that name no window: the saver gives up quietly, never showing a
 # window of its own. $host is gone by now; the low 32 bits of $wide name the
@@ -85,7 +77,7 @@ watch_root
 for args in "/p 0x1A2B" "/p" "/p $host" "/p -1" "/p $wide" "/p 99999999999999999999"; do
     root_mark
     # shellcheck disable=SC2086
-    "$sealume" $args 2>"$XLIB_TMP/none.err" &
+    "$sealume" $args 2>"$TEST_TMP/none.err" &
     saver=$!
     track "$saver"
     start=$(date +%s%N)
@@ -101,7 +93,7 @@ for args in "/p 0x1A2B" "/p" "/p $host" "/p -1" "/p $wide" "/p 99999999999999999
         fail "'$args' moved a window into another: $(grep -A2 '^ReparentNotify' <<<"$events")"
     echo "'$args' ended with code $EXIT_CODE after $(( ($(date +%s%N) - start) / 1000000 )) ms"
     [ "$EXIT_CODE" -eq 0 ] || fail "'$args' ended with code $EXIT_CODE"
-    no_x_errors "$XLIB_TMP/none.err"
+    no_x_errors "$TEST_TMP/none.err"
 done
 # The bystander goes before the X server does, quietly.
 kill "$bystander"

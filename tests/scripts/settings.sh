@@ -2,7 +2,7 @@
 # arguments that are no saver mode, is fixed in size, keeps its water view
 # moving (also under the About box) and ends the program on Escape with 0.
 # Usage: settings.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 
 exe=$1
 start_xvfb -screen 0 1280x1024x24
@@ -21,12 +21,12 @@ fixed_size() {
 # comparison that fails fails the test; it is no sign of motion.
 moving() {
     local i changed
-    import -window "$1" "$XLIB_TMP/first.png" || fail "cannot grab window $1"
+    import -window "$1" "$TEST_TMP/first.png" || fail "cannot grab window $1"
     for i in $(seq 1 20); do
         sleep 0.1
-        import -window "$1" "$XLIB_TMP/second.png" || fail "cannot grab window $1"
+        import -window "$1" "$TEST_TMP/second.png" || fail "cannot grab window $1"
         # compare exits with 1 when the images differ, 2 when it cannot compare.
-        changed=$(compare -metric AE "$XLIB_TMP/first.png" "$XLIB_TMP/second.png" null: 2>&1) ||
+        changed=$(compare -metric AE "$TEST_TMP/first.png" "$TEST_TMP/second.png" null: 2>&1) ||
             [ $? = 1 ] || fail "compare failed: $changed"
         [[ $changed =~ ^[0-9.e+]+$ ]] || fail "compare printed '$changed', not a pixel count"
         awk -v n="$changed" 'BEGIN { exit !(n > 0) }' && return 0
@@ -45,7 +45,7 @@ press_escape() {
 start_settings() {
     local label=$1
     shift
-    "$exe" "$@" >"$XLIB_TMP/out.log" 2>&1 &
+    "$exe" "$@" >"$TEST_TMP/out.log" 2>&1 &
     pid=$!
     track "$pid"
     id=$(wait_for_window Settings 20) || fail "$label: no window titled Settings"

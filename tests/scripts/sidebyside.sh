@@ -9,7 +9,7 @@
 # screen for the manager, undecorated and above the panels.
 # Runs as root, like Xorg.
 # usage: sidebyside.sh PATH/TO/Sealume.scr [desktop]
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 scr=$1
 desktop=${2:-}
 command -v Xorg >/dev/null || { echo "SKIP: no Xorg (Debian: xserver-xorg-core, xserver-xorg-video-dummy)"; exit 77; }
@@ -63,8 +63,8 @@ SCREEN
     echo 'EndSection'
 }
 
-xorg_conf >"$XLIB_TMP/xorg.conf"
-start_xorg "$XLIB_TMP/xorg.conf"
+xorg_conf >"$TEST_TMP/xorg.conf"
+start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
 heads=$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #[0-9]*: \([0-9]*x[0-9]*\) @ \([0-9]*\),\([0-9]*\)$/\1+\2+\3/p' | tr '\n' ' ')
 [ "$heads" = "${MONITORS[*]} " ] || fail "the X server's Xinerama heads are $heads, expected ${MONITORS[*]}"
 echo "ok: Xinerama heads $heads"
@@ -75,7 +75,7 @@ fi
 
 # start_saver: starts `Sealume.scr /s` and sets $saver.
 start_saver() {
-    "$scr" /s >/dev/null 2>"$XLIB_TMP/saver.log" &
+    "$scr" /s >/dev/null 2>"$TEST_TMP/saver.log" &
     saver=$!
     track "$saver"
 }

@@ -2,7 +2,7 @@
 # SIGTERM and SIGINT end every mode as a quit does: exit code 0, after the
 # program has taken its windows off the screen itself.
 # usage: signals.sh PATH/TO/Sealume.scr
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 scr=$1
 start_xvfb -screen 0 320x240x24
 
@@ -17,13 +17,8 @@ for signal in TERM INT; do
         "$scr" $mode >/dev/null 2>&1 &
         pid=$!
         track "$pid"
-        windows=""
-        for _ in $(seq 1 $(($(scaled 5) * 10))); do
-            windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
-            [ -n "$windows" ] && break
-            sleep 0.1
-        done
-        [ -n "$windows" ] || fail "'$mode' showed no window"
+        first_window "$pid" "$(scaled 5)" >/dev/null || fail "'$mode' showed no window"
+        windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null || true)
         for window in $windows; do
             frames_drawn "$window" 2 || fail "'$mode' does not draw in window $window"
         done

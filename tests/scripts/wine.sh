@@ -15,7 +15,7 @@
 #   version     the version record, read back through GetFileVersionInfo
 #   displaymode /s while the test host changes the display mode: the
 #               saver's window follows the monitor
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 check=$1
 windows_build=$(cd "$2" && pwd)
 scr=$windows_build/Sealume.scr
@@ -46,7 +46,7 @@ MERGED_MOVES=4
 # copy of the prefix (below).
 wine_cleanup() {
     wineserver -k 2>/dev/null || true
-    xlib_cleanup
+    test_cleanup
 }
 trap wine_cleanup EXIT
 
@@ -56,20 +56,13 @@ trap wine_cleanup EXIT
 # sidebyside.sh Wine sees one monitor, and aborts with "free(): invalid
 # pointer" while it sets up the display.)
 start_side_by_side() {
-    local fdfile=$XLIB_TMP/xephyr-displayfd monitor screens=() i
+    local monitor screens=()
     for monitor in "${MONITORS[@]}"; do
         screens+=(-screen "$monitor")
     done
     # Room for each screen's window at its place on the desktop.
     start_xvfb -screen 0 1600x900x24
-    Xephyr -displayfd 3 -nolisten tcp -noreset +xinerama "${screens[@]}" 3>"$fdfile" >"$XLIB_TMP/xephyr.log" 2>&1 &
-    track $!
-    for i in $(seq 1 100); do
-        [ -s "$fdfile" ] && break
-        sleep 0.1
-    done
-    [ -s "$fdfile" ] || { cat "$XLIB_TMP/xephyr.log" >&2; fail "Xephyr did not start"; }
-    DISPLAY=":$(head -n1 "$fdfile")"
+    start_display xephyr +xinerama "${screens[@]}" || fail "Xephyr did not start"
     # A new Wine server reads the setting, in this check's own prefix.
     wine reg add "$X11_DRIVER_KEY" /v UseXRandR /t REG_SZ /d N /f >/dev/null || fail "cannot set $X11_DRIVER_KEY"
     wineserver -w
@@ -80,7 +73,7 @@ if [ "$check" = prefix ]; then
     start_xvfb -screen 0 1024x768x24
     wineserver -k 2>/dev/null || true
     rm -rf "$WINEPREFIX"
-    wineboot --init >"$XLIB_TMP/wineboot.log" 2>&1 || { cat "$XLIB_TMP/wineboot.log"; fail "wineboot failed"; }
+    wineboot --init >"$TEST_TMP/wineboot.log" 2>&1 || { cat "$TEST_TMP/wineboot.log"; fail "wineboot failed"; }
     wineserver -w
     [ -f "$WINEPREFIX/system.reg" ] || fail "wineboot made no prefix in $WINEPREFIX"
     echo "PASS: Wine prefix in $WINEPREFIX"
@@ -89,7 +82,7 @@ fi
 [ -f "$shared_prefix/system.reg" ] || fail "no Wine prefix in $shared_prefix (the wine_prefix test makes it)"
 # Each check runs in a copy of its own, with its own Wine server, so that the
 # checks can run side by side and none sees another's registry settings.
-export WINEPREFIX=$XLIB_TMP/wine-prefix
+export WINEPREFIX=$TEST_TMP/wine-prefix
 cp -a "$shared_prefix" "$WINEPREFIX"
 if [ "$check" = ownersecond ]; then
     # A second monitor large enough for the host's window, which is larger
@@ -107,76 +100,31 @@ saver_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
 
 # start_scr ARGS...: starts the saver under Wine; sets $saver.
 start_scr() {
-    wine "$scr" "$@" >"$XLIB_TMP/saver.log" 2>&1 &
+    wine "$scr" "$@" >"$TEST_TMP/saver.log" 2>&1 &
     saver=$!
     track "$saver"
-}
-
-# wait_for_pid_window SECONDS: the first visible window of $saver.
-wait_for_pid_window() {
-    local i id
-    for i in $(seq 1 $(($1 * 10))); do
-        id=$(saver_windows "$saver" | head -n1)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        kill -0 "$saver" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
-}
-
-# sea_stats PNG: the number of distinct colours, and the mean red, green and
-# blue (0..255), of a picture.
-sea_stats() {
-    convert "$1" -format '%k %[fx:int(255*mean.r)] %[fx:int(255*mean.g)] %[fx:int(255*mean.b)]' info:
-}
-
-# is_sea PNG WHAT [COLOURS]: the picture is the sea: many colours (1000 unless
-# given), mostly blue and green with little red, as the Linux build draws it.
-is_sea() {
-    local stats colours red green blue
-    stats=$(sea_stats "$1")
-    read -r colours red green blue <<<"$stats"
-    echo "$2: $colours colours, mean red $red, green $green, blue $blue"
-    [ "$colours" -ge "${3:-1000}" ] || fail "$2 has only $colours colours: no sea"
-    [ "$blue" -gt "$red" ] && [ "$green" -gt "$red" ] || fail "$2 is not the blue-green sea"
-}
-
-# grab_when_drawn ID PNG: a grab of the window once the view has drawn.
-grab_when_drawn() {
-    local i
-    for i in $(seq 1 "$(scaled 60)"); do
-        import -window "$1" "$2" 2>/dev/null || true
-        if [ -s "$2" ] && [ "$(convert "$2" -format '%k' info:)" -ge 1000 ]; then
-            return 0
-        fi
-        sleep 0.5
-    done
-    return 0
 }
 
 case $check in
 fullscreen)
     echo "== covers the screen and draws the sea"
     start_scr /s
-    window=$(wait_for_pid_window "$(scaled 30)") || fail "no full-screen window; Wine said: $(cat "$XLIB_TMP/saver.log")"
+    window=$(first_window "$saver" "$(scaled 30)") || fail "no full-screen window; Wine said: $(cat "$TEST_TMP/saver.log")"
     geometry=$(window_geometry "$window")
     [ "$geometry" = "1024x768+0+0" ] || fail "window geometry is $geometry, expected 1024x768+0+0"
     echo "ok: one window at $geometry"
-    grab_when_drawn root "$XLIB_TMP/screen.png"
-    is_sea "$XLIB_TMP/screen.png" "the screen"
-    [ -n "${SEALUME_WINE_SCREENSHOT:-}" ] && cp "$XLIB_TMP/screen.png" "$SEALUME_WINE_SCREENSHOT"
+    root_shows_sea "$TEST_TMP/screen.png" "$(scaled 30)" || fail "the screen shows no sea: $(sea_figures)"
+    echo "ok: the screen shows the sea: $(sea_figures)"
+    [ -n "${SEALUME_WINE_SCREENSHOT:-}" ] && cp "$TEST_TMP/screen.png" "$SEALUME_WINE_SCREENSHOT"
 
     echo "== S copies the frame and the saver goes on"
     xdotool key s
-    png="$XLIB_TMP/clip.png"
+    png="$TEST_TMP/clip.png"
     clipboard_image "$png" ||
         fail "no image on the X clipboard after S (targets: $(xclip -selection clipboard -t TARGETS -o 2>/dev/null | tr '\n' ' '))"
     size=$(identify -format '%wx%h' "$png")
     [ "$size" = "1024x768" ] || fail "clipboard image is $size, expected 1024x768"
-    is_sea "$png" "the clipboard image"
+    shows_sea "$png" || fail "the clipboard image shows no sea: $(sea_figures)"
     kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
     echo "ok: S put the $size frame on the clipboard, through Wine's bridge to X"
 
@@ -185,14 +133,14 @@ fullscreen)
 
     echo "== a click ends it"
     start_scr /s
-    wait_for_pid_window "$(scaled 30)" >/dev/null || fail "no window"
+    first_window "$saver" "$(scaled 30)" >/dev/null || fail "no window"
     sleep 1
     xdotool click 1
     expect_exit_zero "a click" 10
 
     echo "== a key ends it"
     start_scr /s
-    wait_for_pid_window "$(scaled 30)" >/dev/null || fail "no window"
+    first_window "$saver" "$(scaled 30)" >/dev/null || fail "no window"
     sleep 1
     xdotool key a
     expect_exit_zero "the A key" 10
@@ -211,29 +159,29 @@ preview)
     # pixels of the child, which is the kind of window the preview is. So
     # here the preview is checked for its window, its size and its end; its
     # picture is checked on X11 (tst_preview, preview.sh, xscreensaver.sh).
-    wine "$host" glprobe "$(scaled 3)" >"$XLIB_TMP/probe.log" 2>&1 &
+    wine "$host" glprobe "$(scaled 3)" >"$TEST_TMP/probe.log" 2>&1 &
     probe=$!
     track "$probe"
     for _ in $(seq 1 "$(scaled 300)"); do
-        grep -q drawn "$XLIB_TMP/probe.log" && break
+        grep -q drawn "$TEST_TMP/probe.log" && break
         sleep 0.1
     done
-    grep -q drawn "$XLIB_TMP/probe.log" || fail "the OpenGL probe drew nothing: $(cat "$XLIB_TMP/probe.log")"
-    import -window root "$XLIB_TMP/probe.png"
-    count() { convert "$XLIB_TMP/probe.png" -fx "$1" -format '%[fx:int(mean*w*h+0.5)]' info:; }
+    grep -q drawn "$TEST_TMP/probe.log" || fail "the OpenGL probe drew nothing: $(cat "$TEST_TMP/probe.log")"
+    import -window root "$TEST_TMP/probe.png"
+    count() { convert "$TEST_TMP/probe.png" -fx "$1" -format '%[fx:int(mean*w*h+0.5)]' info:; }
     green=$(count 'g>0.9&&r<0.1&&b<0.1')
     red=$(count 'r>0.9&&g<0.1&&b<0.1')
-    wait "$probe" || fail "the OpenGL probe failed: $(cat "$XLIB_TMP/probe.log")"
+    wait "$probe" || fail "the OpenGL probe failed: $(cat "$TEST_TMP/probe.log")"
     echo "top-level OpenGL window: $green green pixels; child OpenGL window: $red red pixels (of 30000 each)"
     [ "$green" -ge 29000 ] || fail "a top-level OpenGL window shows nothing in a grab here"
 
     echo "== the test host's pane"
-    wine "$host" preview "$scr" >"$XLIB_TMP/host.log" 2>&1 &
+    wine "$host" preview "$scr" >"$TEST_TMP/host.log" 2>&1 &
     preview=$!
     track "$preview"
     status=0
     wait "$preview" || status=$?
-    cat "$XLIB_TMP/host.log"
+    cat "$TEST_TMP/host.log"
     [ "$status" = 0 ] || fail "the preview in the host's pane failed"
 
     echo "== handles that name no usable window"
@@ -249,18 +197,18 @@ settings)
         # shellcheck disable=SC2086
         start_scr $arguments
         id=$(wait_for_window Settings "$(scaled 30)") || fail "no window titled Settings"
-        grab_when_drawn "$id" "$XLIB_TMP/settings.png"
         # The middle of the dialog is its water view, and the view moves.
-        # The band spans the view's width: the sea's own middle is dark, and
-        # at some moments holds too few colours to tell it from a bare view.
-        convert "$XLIB_TMP/settings.png" -gravity center -crop 90%x50%+0+0 +repage "$XLIB_TMP/view.png"
-        is_sea "$XLIB_TMP/view.png" "the settings dialog's view" 200
+        eval "$(xdotool getwindowgeometry --shell "$id")"
+        view_area=$((WIDTH * 9 / 10))x$((HEIGHT / 2))+$((WIDTH / 20))+$((HEIGHT / 4))
+        window_shows_sea "$id" "$TEST_TMP/view.png" "$(scaled 30)" "$view_area" ||
+            fail "the settings dialog's view shows no sea: $(sea_figures)"
+        echo "ok: the settings dialog's view shows the sea: $(sea_figures)"
+        import -window "$id" "$TEST_TMP/settings.png"
         moved=""
         for _ in $(seq 1 "$(scaled 20)"); do
             sleep 0.25
-            import -window "$id" "$XLIB_TMP/later.png"
-            convert "$XLIB_TMP/later.png" -gravity center -crop 90%x50%+0+0 +repage "$XLIB_TMP/view-later.png"
-            changed=$(compare -metric AE "$XLIB_TMP/view.png" "$XLIB_TMP/view-later.png" null: 2>&1 || true)
+            import -window "$id" -crop "$view_area" +repage "$TEST_TMP/view-later.png"
+            changed=$(compare -metric AE "$TEST_TMP/view.png" "$TEST_TMP/view-later.png" null: 2>&1 || true)
             [[ $changed =~ ^[0-9]+$ ]] || fail "cannot compare two grabs of the dialog: $changed"
             if [ "$changed" -gt 0 ]; then
                 moved=yes
@@ -269,7 +217,7 @@ settings)
         done
         [ -n "$moved" ] || fail "the settings dialog's view does not move"
         echo "ok: the view moves"
-        [ -n "${SEALUME_WINE_SCREENSHOT:-}" ] && cp "$XLIB_TMP/settings.png" "${SEALUME_WINE_SCREENSHOT%.png}-settings.png"
+        [ -n "${SEALUME_WINE_SCREENSHOT:-}" ] && cp "$TEST_TMP/settings.png" "${SEALUME_WINE_SCREENSHOT%.png}-settings.png"
         if [ -z "$arguments" ]; then
             # About... sits at the right end of the button row.
             eval "$(xdotool getwindowgeometry --shell "$id")"
@@ -296,15 +244,15 @@ owner)
     # closed as a user closes it.
     for how in close Escape OK; do
         echo "== /c:HWND of the host's window, the dialog closed by $how"
-        wine "$host" owned "$scr" "$([ "$how" = close ] && echo close || echo input)" >"$XLIB_TMP/owned.log" 2>&1 &
+        wine "$host" owned "$scr" "$([ "$how" = close ] && echo close || echo input)" >"$TEST_TMP/owned.log" 2>&1 &
         owned=$!
         track "$owned"
         for _ in $(seq 1 "$(scaled 400)"); do
-            grep -q '^open' "$XLIB_TMP/owned.log" && break
+            grep -q '^open' "$TEST_TMP/owned.log" && break
             kill -0 "$owned" 2>/dev/null || break
             sleep 0.1
         done
-        grep -q '^open' "$XLIB_TMP/owned.log" || { cat "$XLIB_TMP/owned.log"; fail "the settings dialog did not open over the host"; }
+        grep -q '^open' "$TEST_TMP/owned.log" || { cat "$TEST_TMP/owned.log"; fail "the settings dialog did not open over the host"; }
         id=$(wait_for_window Settings "$(scaled 10)") || fail "no window titled Settings"
         case $how in
         Escape)
@@ -318,7 +266,7 @@ owner)
         esac
         status=0
         wait "$owned" || status=$?
-        tr -d '\r' <"$XLIB_TMP/owned.log"
+        tr -d '\r' <"$TEST_TMP/owned.log"
         [ "$status" = 0 ] || fail "the settings dialog over the host misbehaved (closed by $how)"
     done
 
@@ -338,27 +286,27 @@ displaymode)
     # that come and go are tested on X11 (monitors.sh): Wine here cannot
     # add one.
     status=0
-    wine explorer /desktop=sealume,1024x768 "$host" displaymode "$scr" >"$XLIB_TMP/displaymode.log" 2>&1 || status=$?
-    tr -d '\r' <"$XLIB_TMP/displaymode.log" | tee "$XLIB_TMP/displaymode.txt"
+    wine explorer /desktop=sealume,1024x768 "$host" displaymode "$scr" >"$TEST_TMP/displaymode.log" 2>&1 || status=$?
+    tr -d '\r' <"$TEST_TMP/displaymode.log" | tee "$TEST_TMP/displaymode.txt"
     # The desktop's explorer may not hand on the host's exit code: its last
     # line says whether every step held.
-    [ "$status" = 0 ] && ! grep -q '^FAIL' "$XLIB_TMP/displaymode.txt" &&
-        [ "$(tail -n1 "$XLIB_TMP/displaymode.txt")" = "ok: a click ended the saver with 0" ] ||
+    [ "$status" = 0 ] && ! grep -q '^FAIL' "$TEST_TMP/displaymode.txt" &&
+        [ "$(tail -n1 "$TEST_TMP/displaymode.txt")" = "ok: a click ended the saver with 0" ] ||
         fail "the saver's window did not follow the display mode"
     ;;
 
 ownersecond)
     status=0
-    wine "$host" owned "$scr" close second >"$XLIB_TMP/owned.log" 2>&1 || status=$?
-    tr -d '\r' <"$XLIB_TMP/owned.log"
-    grep -q "lies at 720,20-1360,580" <(tr -d '\r' <"$XLIB_TMP/owned.log") || fail "the host's window is not on the second monitor"
+    wine "$host" owned "$scr" close second >"$TEST_TMP/owned.log" 2>&1 || status=$?
+    tr -d '\r' <"$TEST_TMP/owned.log"
+    grep -q "lies at 720,20-1360,580" <(tr -d '\r' <"$TEST_TMP/owned.log") || fail "the host's window is not on the second monitor"
     [ "$status" = 0 ] || fail "the settings dialog over the host on the second monitor misbehaved"
     ;;
 
 version)
-    wine "$host" version "$scr" | tr -d '\r' >"$XLIB_TMP/version.txt" || { cat "$XLIB_TMP/version.txt"; fail "no version record"; }
-    cat "$XLIB_TMP/version.txt"
-    cat >"$XLIB_TMP/expected.txt" <<'RECORD'
+    wine "$host" version "$scr" | tr -d '\r' >"$TEST_TMP/version.txt" || { cat "$TEST_TMP/version.txt"; fail "no version record"; }
+    cat "$TEST_TMP/version.txt"
+    cat >"$TEST_TMP/expected.txt" <<'RECORD'
 FileVersion=0.0.0.0
 FileType=1
 Translation=040904b0
@@ -370,7 +318,7 @@ OriginalFilename=Sealume.scr
 ProductName=Sealume
 ProductVersion=0.0.0.0
 RECORD
-    diff -u "$XLIB_TMP/expected.txt" "$XLIB_TMP/version.txt" || fail "the version record differs"
+    diff -u "$TEST_TMP/expected.txt" "$TEST_TMP/version.txt" || fail "the version record differs"
     ;;
 
 *)

@@ -5,7 +5,7 @@
 # draws the sea; deactivating ends Sealume, and so does SIGTERM on its own,
 # with exit status 0. Both times Sealume takes its view down itself.
 # usage: xscreensaver.sh CMAKE BUILD_DIR
-source "$(dirname "$0")/../../scripts/xlib.sh"
+source "$(dirname "$0")/testlib.sh"
 cmake=$1
 build=$2
 
@@ -22,20 +22,20 @@ run_as=()
 if [ "$(id -u)" -eq 0 ]; then
     run_as=(setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups)
 fi
-chmod 755 "$XLIB_TMP"
-prefix="$XLIB_TMP/prefix"
+chmod 755 "$TEST_TMP"
+prefix="$TEST_TMP/prefix"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install failed"
 chmod -R a+rX "$prefix"
 # A sanitized build reads the leak checker's suppressions as it exits, as
 # that user too: a readable copy, where the run names a file out of its reach.
 if [[ ${LSAN_OPTIONS:-} =~ suppressions=([^:]+) ]]; then
     suppressions=${BASH_REMATCH[1]}
-    cp "$suppressions" "$XLIB_TMP/sanitizers.supp" || fail "cannot read $suppressions"
-    chmod a+r "$XLIB_TMP/sanitizers.supp"
-    LSAN_OPTIONS=${LSAN_OPTIONS/"suppressions=$suppressions"/suppressions=$XLIB_TMP/sanitizers.supp}
+    cp "$suppressions" "$TEST_TMP/sanitizers.supp" || fail "cannot read $suppressions"
+    chmod a+r "$TEST_TMP/sanitizers.supp"
+    LSAN_OPTIONS=${LSAN_OPTIONS/"suppressions=$suppressions"/suppressions=$TEST_TMP/sanitizers.supp}
 fi
-home="$XLIB_TMP/home"
-runtime="$XLIB_TMP/runtime"
+home="$TEST_TMP/home"
+runtime="$TEST_TMP/runtime"
 mkdir -m 755 "$home"
 mkdir -m 700 "$runtime"
 
@@ -54,13 +54,13 @@ grep -q 'Sealume.scr' "$home/.xscreensaver" || fail "no programs entry in $examp
 screen=320x240
 start_xvfb -screen 0 ${screen}x24
 watch_root
-log="$XLIB_TMP/xscreensaver.log"
+log="$TEST_TMP/xscreensaver.log"
 "${run_as[@]}" env HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
     PATH="$prefix/bin:/usr/local/bin:/usr/bin:/bin" xscreensaver -verbose >"$log" 2>&1 &
 daemon=$!
 track "$daemon"
 show_log() { echo "--- xscreensaver log:" >&2; cat "$log" >&2; }
-trap 'status=$?; [ $status -eq 0 ] || show_log; xlib_cleanup; exit $status' EXIT
+trap 'status=$?; [ $status -eq 0 ] || show_log; test_cleanup; exit $status' EXIT
 
 for _ in $(seq 1 100); do
     xscreensaver-command -time >/dev/null 2>&1 && break
@@ -158,14 +158,14 @@ echo "ok: Sealume's view $view is the ${screen} child of saver window $SAVER"
 # Draws: the sea is blue-grey and uneven, where the bare saver window is
 # black, and it moves.
 drawn=""
-root_shows_sea "$XLIB_TMP/first.png" 30 && drawn=yes
-cp "$XLIB_TMP/first.png" "$shot"
-[ -n "$drawn" ] || fail "the saver window shows no sea (mean red $RED, mean blue $BLUE, spread $SPREAD; see $shot)"
+root_shows_sea "$TEST_TMP/first.png" 30 && drawn=yes
+cp "$TEST_TMP/first.png" "$shot"
+[ -n "$drawn" ] || fail "the saver window shows no sea ($(sea_figures); see $shot)"
 sleep 1
-import -window root "$XLIB_TMP/second.png"
-moved=$(compare -metric AE "$XLIB_TMP/first.png" "$XLIB_TMP/second.png" null: 2>&1 || true)
+import -window root "$TEST_TMP/second.png"
+moved=$(compare -metric AE "$TEST_TMP/first.png" "$TEST_TMP/second.png" null: 2>&1 || true)
 [ "${moved%% *}" -gt 1000 ] 2>/dev/null || fail "the sea does not move: $moved pixels changed in a second"
-echo "ok: Sealume draws a moving sea (mean red $RED, mean blue $BLUE, spread $SPREAD; $moved pixels moved); screenshot $shot"
+echo "ok: Sealume draws a moving sea ($(sea_figures); $moved pixels moved); screenshot $shot"
 
 pid=$SEALUME
 root_mark

@@ -1,45 +1,24 @@
-# Shared helpers for the tests that drive the real executable from outside.
-# Source it from a bash script; it stops everything it started on exit.
+# What the tests that drive the real executable from outside share: their
+# prologue, the test beds they start and the checks they make of what the
+# program shows. Source it first in such a test: it makes the script stop at
+# the first error, gives it TEST_TMP, a private folder, and stops everything
+# the test started when it ends.
 
 set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/display.sh"
 
-XLIB_PIDS=()
-XLIB_TMP=$(mktemp -d /tmp/sealume-test.XXXXXX)
-
-xlib_cleanup() {
-    local pid
-    for pid in "${XLIB_PIDS[@]:-}"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null || true
-    done
-    for pid in "${XLIB_PIDS[@]:-}"; do
-        [ -n "$pid" ] && wait "$pid" 2>/dev/null || true
-    done
-    rm -rf "$XLIB_TMP"
+TEST_TMP=$(mktemp -d /tmp/sealume-test.XXXXXX)
+# test_cleanup: what the test started goes, then its folder. A test with
+# more to undo calls it from its own trap.
+test_cleanup() {
+    stop_started
+    rm -rf "$TEST_TMP"
 }
-trap xlib_cleanup EXIT
+trap test_cleanup EXIT
 
-# start_xvfb [Xvfb options...]: starts a private X server on a free display,
-# exports DISPLAY and sets XVFB_PID. Without options: one 1024x768 screen.
-# The server never resets: one that resets when its last client leaves
-# refuses a client that arrives during the reset.
-start_xvfb() {
-    local fdfile="$XLIB_TMP/displayfd"
-    [ $# -gt 0 ] || set -- -screen 0 1024x768x24
-    Xvfb -displayfd 3 -nolisten tcp -noreset "$@" 3>"$fdfile" >"$XLIB_TMP/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    XLIB_PIDS+=($!)
-    local i
-    for i in $(seq 1 100); do
-        if [ -s "$fdfile" ]; then
-            export DISPLAY=":$(head -n1 "$fdfile")"
-            return 0
-        fi
-        sleep 0.1
-    done
-    echo "Xvfb did not start" >&2
-    cat "$XLIB_TMP/xvfb.log" >&2
-    return 1
-}
+# start_xvfb [Xvfb options...]: a private Xvfb, as start_display; the test
+# fails if it does not start.
+start_xvfb() { start_display xvfb "$@" || fail "Xvfb did not start"; }
 
 # mode_timing WxH: a display mode's timing (clock in MHz, then the
 # horizontal and vertical counts), as an Xorg Modeline or `xrandr --newmode`
@@ -53,35 +32,12 @@ mode_timing() {
         "$height $((height + 1)) $((height + 4)) $((height + 12))"
 }
 
-# start_xorg CONF: starts an Xorg server with the configuration file CONF
-# on a free display and exports DISPLAY. Runs as root, like Xorg.
-start_xorg() {
-    local fdfile=$XLIB_TMP/xorg-displayfd
-    # Its own configuration folder, holding nothing, keeps the machine's
-    # (/etc/X11/xorg.conf.d) out; Xorg takes a folder only with a file in it.
-    mkdir "$XLIB_TMP/xorg.conf.d"
-    echo "# nothing: only $1 counts" >"$XLIB_TMP/xorg.conf.d/empty.conf"
-    Xorg -config "$1" -configdir "$XLIB_TMP/xorg.conf.d" -logfile "$XLIB_TMP/xorg.log" \
-        -displayfd 3 -nolisten tcp -noreset -novtswitch 3>"$fdfile" >/dev/null 2>&1 &
-    track $!
-    local i
-    for i in $(seq 1 $(($(scaled 20) * 10))); do
-        if [ -s "$fdfile" ]; then
-            export DISPLAY=":$(head -n1 "$fdfile")"
-            return 0
-        fi
-        sleep 0.1
-    done
-    grep -E '\(EE\)' "$XLIB_TMP/xorg.log" >&2 || true
-    fail "Xorg did not start"
-}
-
 # start_randr_xorg: starts Xorg with one dummy card whose RandR outputs
 # (DUMMY0, DUMMY1, ...) share a desktop of up to 2048x1024, without
 # Xinerama, as a modern X desktop reports its monitors; exports DISPLAY. The
 # outputs are off until xrandr gives them modes. Runs as root, like Xorg.
 start_randr_xorg() {
-    cat >"$XLIB_TMP/xorg.conf" <<'CONF'
+    cat >"$TEST_TMP/xorg.conf" <<'CONF'
 Section "ServerFlags"
     Option "AutoAddDevices" "false"
     Option "DontVTSwitch" "true"
@@ -107,7 +63,7 @@ Section "Screen"
     EndSubSection
 EndSection
 CONF
-    start_xorg "$XLIB_TMP/xorg.conf"
+    start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
 }
 
 # sealume_known: dpkg knows the package sealume: installed, or removed with
@@ -117,7 +73,7 @@ sealume_known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' sealume 2>/dev/
 # apt-get as the package tests run it: no questions, waiting for the lock.
 apt_get=(env DEBIAN_FRONTEND=noninteractive apt-get -y -q -o DPkg::Lock::Timeout=300)
 
-# stage_package DIR: copies the one sealume_*.deb in DIR into $XLIB_TMP,
+# stage_package DIR: copies the one sealume_*.deb in DIR into $TEST_TMP,
 # where `apt-get install ./sealume_*.deb` takes it, and sets DEB, its name.
 # Fails on a system that has Sealume already, as a package or from
 # `cmake --install --prefix /usr`: the test would replace and then delete it.
@@ -128,9 +84,9 @@ stage_package() {
     debs=("$1"/sealume_*.deb)
     [ ${#debs[@]} = 1 ] && [ -f "${debs[0]}" ] || fail "not exactly one sealume_*.deb in $1: ${debs[*]}"
     # apt fetches a local package as the user _apt, who must be able to read it.
-    chmod 755 "$XLIB_TMP"
-    cp "${debs[0]}" "$XLIB_TMP/"
-    chmod 644 "$XLIB_TMP"/*.deb
+    chmod 755 "$TEST_TMP"
+    cp "${debs[0]}" "$TEST_TMP/"
+    chmod 644 "$TEST_TMP"/*.deb
     DEB=$(basename "${debs[0]}")
 }
 
@@ -145,9 +101,6 @@ ended() {
     done
     return 1
 }
-
-# track PID: stop this process too when the script ends.
-track() { XLIB_PIDS+=("$1"); }
 
 # wait_for_exit PID SECONDS: waits for PID (a child of this shell) to end
 # and sets EXIT_CODE; returns 1 if it is still running after SECONDS.
@@ -180,26 +133,14 @@ wait_for_window() {
     return 1
 }
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# scaled N: N stretched by SEALUME_TEST_TIME_FACTOR (whole number, default 1),
-# for time limits that a sanitizer build needs more room for.
-scaled() { echo $(( $1 * ${SEALUME_TEST_TIME_FACTOR:-1} )); }
-
 # start_host WxH: starts an xlogo (the only one) of that size as a host window owned by
 # another X client; sets HOST (its window id) and HOST_PID.
 start_host() {
     xlogo -geometry "$1" >/dev/null 2>&1 &
     HOST_PID=$!
     track "$HOST_PID"
-    HOST=""
-    local i
-    for i in $(seq 1 50); do
-        HOST=$(xdotool search --onlyvisible --class xlogo 2>/dev/null | head -n1 || true)
-        [ -n "$HOST" ] && return 0
-        sleep 0.1
-    done
-    fail "no host window"
+    wait_until 5 xdotool search --onlyvisible --class xlogo >/dev/null 2>&1 || fail "no host window"
+    HOST=$(xdotool search --onlyvisible --class xlogo | head -n1)
 }
 
 # frames_drawn WINDOW N: waits until the picture in WINDOW has changed N
@@ -225,7 +166,7 @@ frames_drawn() {
 # root window to $ROOT_LOG. Returns once xev is watching: a probe window has
 # been seen to appear.
 watch_root() {
-    ROOT_LOG=$XLIB_TMP/root.log
+    ROOT_LOG=$TEST_TMP/root.log
     stdbuf -oL xev -root -event substructure >"$ROOT_LOG" 2>&1 &
     track $!
     local round i probe
@@ -304,26 +245,38 @@ twelve_moves() {
     expect_exit_zero "the 12th move" "${6:-5}"
 }
 
-# shows_sea PNG: the picture shows the sea: blue-grey and uneven, where an
-# empty screen or a bare window is black. Sets RED and BLUE (means, 0..1)
-# and SPREAD (standard deviation).
+# shows_sea PNG: the picture shows the sea, as the shader draws it at any
+# size and time in any part of the view a sixteenth of its width or more
+# (edge strips, the dark middle, a preview pane): mean blue at least 0.038
+# above mean red, green at least 0.023 above red, and a standard deviation of
+# at least 0.006 (channels 0..1). The limits are about half of those, so that
+# black, grey, white and any one colour fail. Sets RED, GREEN, BLUE and SPREAD.
 shows_sea() {
-    read -r RED BLUE SPREAD <<<"$(convert "$1" -format '%[fx:mean.r] %[fx:mean.b] %[fx:standard_deviation]' info:)"
-    awk -v r="$RED" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b > r + 0.02 && s > 0.03) }'
+    read -r RED GREEN BLUE SPREAD <<<"$(convert "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:standard_deviation]' info:)"
+    awk -v r="$RED" -v g="$GREEN" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b >= r + 0.02 && g >= r + 0.01 && s >= 0.003) }'
 }
 
-# root_shows_sea PNG TRIES [AREA]: grabs the screen, or only its AREA
-# (WxH+X+Y), into PNG every half second, up to TRIES times, until it
-# shows_sea.
-root_shows_sea() {
-    local png=$1 tries=$2 i
+# sea_figures: what shows_sea last measured, for a message.
+RED=none GREEN=none BLUE=none SPREAD=none
+sea_figures() { echo "mean red $RED, green $GREEN, blue $BLUE, spread $SPREAD"; }
+
+# window_shows_sea WINDOW PNG TRIES [AREA]: grabs WINDOW (an id, or root
+# for the screen), or only its AREA (WxH+X+Y), into PNG every half second, up
+# to TRIES times, until it shows_sea. A window not yet on the screen counts
+# as a try.
+window_shows_sea() {
+    local window=$1 png=$2 tries=$3 i
     for i in $(seq 1 "$tries"); do
-        import -window root ${3:+-crop "$3"} +repage "$png"
-        shows_sea "$png" && return 0
+        rm -f "$png"
+        import -window "$window" ${4:+-crop "$4"} +repage "$png" 2>/dev/null || true
+        [ -s "$png" ] && shows_sea "$png" && return 0
         sleep 0.5
     done
     return 1
 }
+
+# root_shows_sea PNG TRIES [AREA]: window_shows_sea of the screen.
+root_shows_sea() { window_shows_sea root "$@"; }
 
 # Two monitors side by side, top edges aligned, as WxH+X+Y. Their sizes
 # differ, so that a window or a frame taken from the wrong one shows.
@@ -392,22 +345,17 @@ windows_on_monitors() {
 # monitor, in the layer above ordinary windows. Returns once both are up;
 # sets PANELS, the panel windows.
 start_desktop() {
-    local i
-    openbox --sm-disable >"$XLIB_TMP/openbox.log" 2>&1 &
+    openbox --sm-disable >"$TEST_TMP/openbox.log" 2>&1 &
     track $!
-    for i in $(seq 1 $(($(scaled 10) * 10))); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-        sleep 0.1
-    done
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "openbox did not start: $(cat "$XLIB_TMP/openbox.log")"
-    tint2 >"$XLIB_TMP/tint2.log" 2>&1 &
+    wm_runs() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
+    wait_until "$(scaled 10)" wm_runs || fail "openbox did not start: $(cat "$TEST_TMP/openbox.log")"
+    tint2 >"$TEST_TMP/tint2.log" 2>&1 &
     track $!
-    for i in $(seq 1 $(($(scaled 10) * 10))); do
+    panels_shown() {
         PANELS=$(xdotool search --onlyvisible --class tint2 2>/dev/null | tr '\n' ' ' || true)
-        [ "$(wc -w <<<"$PANELS")" -ge "${#MONITORS[@]}" ] && break
-        sleep 0.1
-    done
-    [ "$(wc -w <<<"$PANELS")" -ge "${#MONITORS[@]}" ] || fail "tint2 showed no panel on every monitor: $(cat "$XLIB_TMP/tint2.log")"
+        [ "$(wc -w <<<"$PANELS")" -ge "${#MONITORS[@]}" ]
+    }
+    wait_until "$(scaled 10)" panels_shown || fail "tint2 showed no panel on every monitor: $(cat "$TEST_TMP/tint2.log")"
     echo "ok: openbox runs, with tint2's panels $PANELS"
 }
 
@@ -430,22 +378,22 @@ full_screen_over_panels() {
                 fail "the window on monitor $i lies below the panel $panel"
         done
         IFS=x+ read -r width height x y <<<"${MONITORS[$i]}"
-        png=$XLIB_TMP/panel-$i.png
+        png=$TEST_TMP/panel-$i.png
         root_shows_sea "$png" "$(scaled 4)" "${width}x40+${x}+$((y + height - 40))" ||
-            fail "the bottom of monitor $i, where its panel lies, shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+            fail "the bottom of monitor $i, where its panel lies, shows no sea: $(sea_figures)"
     done
     echo "ok: every window is full screen for openbox, undecorated, above the panels, and the sea covers them"
 }
 
 # monitors_show_sea TRIES: each of $MONITORS shows the sea, grabbed into
-# $XLIB_TMP/monitor-I.png; TRIES (stretched by scaled) as root_shows_sea.
+# $TEST_TMP/monitor-I.png; TRIES (stretched by scaled) as root_shows_sea.
 monitors_show_sea() {
     local i png
     for i in "${!MONITORS[@]}"; do
-        png=$XLIB_TMP/monitor-$i.png
+        png=$TEST_TMP/monitor-$i.png
         root_shows_sea "$png" "$(scaled "$1")" "${MONITORS[$i]}" ||
-            fail "monitor $i (${MONITORS[$i]}) shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
-        echo "ok: monitor $i (${MONITORS[$i]}) shows the sea: mean red $RED, blue $BLUE, spread $SPREAD"
+            fail "monitor $i (${MONITORS[$i]}) shows no sea: $(sea_figures)"
+        echo "ok: monitor $i (${MONITORS[$i]}) shows the sea: $(sea_figures)"
     done
 }
 
@@ -469,14 +417,14 @@ side_by_side() {
     echo "== S on the second monitor copies that window's frame"
     xdotool mousemove --sync "$x" "$y"
     xdotool windowfocus --sync "${ON_MONITOR[1]}" key s
-    png=$XLIB_TMP/clipboard.png
+    png=$TEST_TMP/clipboard.png
     clipboard_image "$png" || fail "no image on the clipboard after S"
     [ "$(identify -format '%wx%h' "$png")" = "$size" ] ||
         fail "S on the second monitor copied a $(identify -format '%wx%h' "$png") frame; that monitor is $size"
-    shows_sea "$png" || fail "the copied frame shows no sea: mean red $RED, blue $BLUE, spread $SPREAD"
+    shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
     kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
     echo "ok: S copied a $size frame of the sea and the saver runs on"
-    [ -z "${SEALUME_SCREENSHOTS:-}" ] || cp "$XLIB_TMP"/monitor-*.png "$png" "$SEALUME_SCREENSHOTS"
+    [ -z "${SEALUME_SCREENSHOTS:-}" ] || cp "$TEST_TMP"/monitor-*.png "$png" "$SEALUME_SCREENSHOTS"
 
     echo "== a key on the second monitor ends the program"
     xdotool key a

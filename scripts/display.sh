@@ -1,0 +1,98 @@
+# Private X servers and waiting for what appears on them, for every script
+# that runs the program: test.sh, run.sh, the tests, the benchmarks and the
+# tools. Sourcing it only defines functions; the caller stops what they
+# started with `trap stop_started EXIT` (or from its own cleanup).
+
+DISPLAY_PIDS=()
+DISPLAY_TMP=""
+
+# display_tmp: a private folder for the servers' files, made on first use
+# and removed by stop_started; its path in DISPLAY_TMP.
+display_tmp() { [ -n "$DISPLAY_TMP" ] || DISPLAY_TMP=$(mktemp -d /tmp/sealume-display.XXXXXX); }
+
+# track PID: stop this process too in stop_started.
+track() { DISPLAY_PIDS+=("$1"); }
+
+# stop_started: stops every tracked process (X servers last, as they were
+# started first: a server that goes under a running client breaks its
+# connection) and removes the private folder.
+stop_started() {
+    local i pid
+    for ((i = ${#DISPLAY_PIDS[@]} - 1; i >= 0; i--)); do
+        pid=${DISPLAY_PIDS[i]}
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+    DISPLAY_PIDS=()
+    [ -z "$DISPLAY_TMP" ] || rm -rf "$DISPLAY_TMP"
+    DISPLAY_TMP=""
+}
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# scaled N: N stretched by SEALUME_TEST_TIME_FACTOR (whole number, default 1),
+# for time limits that a sanitizer build needs more room for.
+scaled() { echo $(( $1 * ${SEALUME_TEST_TIME_FACTOR:-1} )); }
+
+# wait_until SECONDS COMMAND [ARGS...]: runs COMMAND every tenth of a second
+# until it succeeds; returns 1 once SECONDS (whole) have passed without.
+wait_until() {
+    local limit=$1 i
+    shift
+    for ((i = 0; i < limit * 10; i++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    "$@"
+}
+
+# start_display xvfb [Xvfb options...] | xorg CONF | xephyr [Xephyr options...]:
+# starts a private X server on a free display and returns once it takes
+# clients: it names its display only then (-displayfd). Exports DISPLAY
+# (Xephyr shows its screens on the DISPLAY it was started on) and sets
+# DISPLAY_PID; on failure prints the server's log and returns 1. Xvfb without
+# options has one 1024x768 screen; Xorg runs as root and reads only CONF.
+# No server resets: one that resets when its last client leaves refuses a
+# client that arrives during the reset.
+start_display() {
+    local kind=$1 fdfile log server=()
+    shift
+    display_tmp
+    fdfile=$(mktemp "$DISPLAY_TMP/$kind.XXXXXX")
+    log=$fdfile.log
+    case $kind in
+    xvfb)
+        [ $# -gt 0 ] || set -- -screen 0 1024x768x24
+        server=(Xvfb "$@") ;;
+    xephyr) server=(Xephyr "$@") ;;
+    xorg)
+        # Its own configuration folder, holding nothing, keeps the machine's
+        # (/etc/X11/xorg.conf.d) out; Xorg takes a folder only with a file in it.
+        mkdir -p "$DISPLAY_TMP/xorg.conf.d"
+        echo "# nothing: only $1 counts" >"$DISPLAY_TMP/xorg.conf.d/empty.conf"
+        server=(Xorg -config "$1" -configdir "$DISPLAY_TMP/xorg.conf.d" -logfile "$log.xorg" -novtswitch) ;;
+    *) echo "start_display: no server kind '$kind'" >&2; return 1 ;;
+    esac
+    "${server[@]}" -displayfd 3 -nolisten tcp -noreset 3>"$fdfile" >"$log" 2>&1 &
+    DISPLAY_PID=$!
+    track "$DISPLAY_PID"
+    if ! wait_until "$(scaled 20)" test -s "$fdfile"; then
+        echo "${server[0]} did not start:" >&2
+        if [ "$kind" = xorg ]; then grep -E '\(EE\)' "$log.xorg" >&2 || true; else cat "$log" >&2; fi
+        return 1
+    fi
+    export DISPLAY=":$(head -n1 "$fdfile")"
+}
+
+# first_window PID SECONDS: prints the id of the first visible window of the
+# process PID, waiting up to SECONDS; returns 1 if none came or PID ended.
+first_window() {
+    local pid=$1 limit=$2 i window
+    for ((i = 0; i < limit * 10; i++)); do
+        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] && { echo "$window"; return 0; }
+        kill -0 "$pid" 2>/dev/null || return 1
+        sleep 0.1
+    done
+    return 1
+}

@@ -6,16 +6,26 @@
 #include "saver/screencover.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QIcon>
+#include <QImageReader>
+#include <QMap>
 #include <QScopedPointer>
 
-// The pictures of the executable's icon, so that the desktop shows the same
-// one on the windows (task bar, switcher, dock).
+// The pictures of the executable's icon, every size the resources hold, so
+// that the desktop shows the same one on the windows (task bar, switcher,
+// dock).
 static QIcon sealumeIcon()
 {
+    // Smallest first: added largest first, only some sizes reach the X
+    // window's icon.
+    QMap<int, QString> pictures;
+    for (const QFileInfo &picture : QDir(QStringLiteral(":/icons")).entryInfoList(QDir::Files))
+        pictures.insert(QImageReader(picture.filePath()).size().width(), picture.filePath());
     QIcon icon;
-    for (int size : { 16, 32, 48, 64, 128, 256 })
-        icon.addFile(QStringLiteral(":/icons/sealume-%1.png").arg(size), QSize(size, size));
+    for (auto picture = pictures.cbegin(); picture != pictures.cend(); ++picture)
+        icon.addFile(picture.value(), QSize(picture.key(), picture.key()));
     return icon;
 }
 

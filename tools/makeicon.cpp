@@ -1,8 +1,9 @@
 // Turns a rendered water frame into the program icon: one square picture at
-// six sizes, written as app/icons-style PNGs and as one Windows .ico file.
+// each of the project's icon sizes, written as app/icons-style PNGs and as
+// one Windows .ico file.
 //
-// The .ico holds the 256 image as a PNG and the 128, 64, 48, 32 and 16 images
-// as 32-bit device-independent bitmaps with an AND mask, in that order. The
+// The .ico holds a 256 image as a PNG and the smaller ones as 32-bit
+// device-independent bitmaps with an AND mask, largest first. The
 // water fills a band across the middle of each square; above and below it the
 // square is fully transparent, and no pixel is partly transparent, so the AND
 // mask and the alpha channel always agree.
@@ -26,7 +27,7 @@ namespace {
 const char usage[] = "usage: sealume-make-icon [--crop WxH+X+Y] SOURCE.png OUT.ico PNG_DIR";
 
 // Largest first: the order of the images in the .ico.
-const int iconSizes[] = { 256, 128, 64, 48, 32, 16 };
+const int iconSizes[] = { SEALUME_ICON_SIZES };
 
 // At 256 pixels the water covers rows 17 to 237; smaller sizes scale this.
 const int fullSize = 256;

@@ -10,7 +10,7 @@ export LIBGL_ALWAYS_SOFTWARE=1
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$TEST_TMP}
 start_xvfb -screen 0 640x480x24
 
-wm_class=$(sed -n 's/^StartupWMClass=//p' "$source_dir/data/sealume.desktop")
+wm_class=$(sed -n 's/^StartupWMClass=//p' "$source_dir/data/sealume.desktop.in")
 [ -n "$wm_class" ] || fail "the desktop entry names no StartupWMClass"
 
 # check_window ARGS WHAT: starts Sealume.scr ARGS and checks its window.
@@ -27,7 +27,7 @@ check_window() {
     [ "$class" = "$wm_class" ] || fail "$what: WM_CLASS class is '$class', the desktop entry says '$wm_class'"
 
     xprop -id "$window" -notype 32c _NET_WM_ICON >"$TEST_TMP/icon.txt"
-    python3 - "$TEST_TMP/icon.txt" "$source_dir/app/icons" "$what" <<'PY' || fail "$what: the window icon is not the program's"
+    python3 - "$TEST_TMP/icon.txt" "$source_dir/app/icons" "$what" "${icon_sizes[*]}" <<'PY' || fail "$what: the window icon is not the program's"
 import subprocess, sys
 text = open(sys.argv[1]).read()
 if '=' not in text:
@@ -41,7 +41,7 @@ while i + 2 <= len(values):
     i += 2 + w * h
 sizes = sorted(w for w, h in pictures)
 print(f"{sys.argv[3]}: _NET_WM_ICON sizes {sizes}")
-for size in (16, 32, 48, 64, 128, 256):
+for size in map(int, sys.argv[4].split()):
     if (size, size) not in pictures:
         sys.exit(f"no {size}x{size} picture in _NET_WM_ICON")
     raw = subprocess.run(['convert', f"{sys.argv[2]}/sealume-{size}.png", '-depth', '8', 'rgba:-'],

@@ -20,23 +20,6 @@ for tool in desktop-file-validate identify compare python3; do
     fi
 done
 
-icon_sizes=(256 128 64 48 32 16)
-expected_files() {
-    echo bin/Sealume.scr
-    echo share/applications/sealume.desktop
-    echo share/applications/screensavers/sealume.desktop
-    echo libexec/xscreensaver/Sealume.scr
-    echo share/man/man6/Sealume.scr.6.gz
-    echo share/doc/sealume/examples/sealume.xscreensaver-example
-    echo share/xscreensaver/config/sealume.scr.xml
-    echo share/doc/sealume/copyright
-    echo share/doc/sealume/changelog.gz
-    local size
-    for size in "${icon_sizes[@]}"; do
-        echo "share/icons/hicolor/${size}x${size}/apps/sealume.png"
-    done
-}
-
 # The entry line of the "programs:" list, without its leading blanks.
 programs_entry() { grep -E '^[[:space:]]*"Sealume"' "$1" | sed -E 's/^[[:space:]]+//'; }
 
@@ -68,7 +51,7 @@ PYTHON
 
 check_layout() {
     local root=$1
-    diff <(expected_files | sort) <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) ||
+    diff <(installed_files | sort) <(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) ||
         fail "unexpected file layout under $root"
     [ -x "$root/bin/Sealume.scr" ] || fail "$root/bin/Sealume.scr is not executable"
 

@@ -38,18 +38,7 @@ deb="$out/$name"
 echo "ok: cpack made $name"
 
 # The files, literally, and the same set as a staged `cmake --install`.
-expected_files() {
-    printf '%s\n' usr/bin/Sealume.scr usr/share/applications/sealume.desktop \
-        usr/share/applications/screensavers/sealume.desktop usr/share/man/man6/Sealume.scr.6.gz \
-        usr/libexec/xscreensaver/Sealume.scr \
-        usr/share/doc/sealume/changelog.gz usr/share/doc/sealume/copyright \
-        usr/share/doc/sealume/examples/sealume.xscreensaver-example \
-        usr/share/xscreensaver/config/sealume.scr.xml
-    local size
-    for size in 16 32 48 64 128 256; do
-        echo "usr/share/icons/hicolor/${size}x${size}/apps/sealume.png"
-    done
-}
+expected_files() { installed_files | sed 's#^#usr/#'; }
 dpkg-deb --contents "$deb" >"$TEST_TMP/contents" || fail "dpkg-deb --contents cannot read $deb"
 diff <(expected_files | sort) <(awk '$1 !~ /^d/ { sub(/^\.\//, "", $6); print $6 }' "$TEST_TMP/contents" | sort) ||
     fail "the package does not hold exactly the expected files"

@@ -66,6 +66,22 @@ CONF
     start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
 }
 
+# The icon's sizes, largest first, as the build states them (CTest passes
+# them on).
+read -r -a icon_sizes <<<"${SEALUME_ICON_SIZES:?the build passes SEALUME_ICON_SIZES}"
+
+# installed_files: every file an install puts under its prefix, one a line.
+installed_files() {
+    printf '%s\n' bin/Sealume.scr share/applications/sealume.desktop \
+        share/applications/screensavers/sealume.desktop libexec/xscreensaver/Sealume.scr \
+        share/man/man6/Sealume.scr.6.gz share/doc/sealume/examples/sealume.xscreensaver-example \
+        share/xscreensaver/config/sealume.scr.xml share/doc/sealume/copyright share/doc/sealume/changelog.gz
+    local size
+    for size in "${icon_sizes[@]}"; do
+        echo "share/icons/hicolor/${size}x${size}/apps/sealume.png"
+    done
+}
+
 # sealume_known: dpkg knows the package sealume: installed, or removed with
 # its configuration files kept.
 sealume_known() { [ -n "$(dpkg-query -W -f='${db:Status-Status}' sealume 2>/dev/null | grep -vx not-installed)" ]; }

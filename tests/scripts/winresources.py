@@ -1,8 +1,9 @@
 """Checks the resources that windres built into a PE file, as raw resources
-pulled out with wrestool: the icon group, its six icon images and the version
-record. Also checks that the desktop PNGs in app/icons are the same pictures.
+pulled out with wrestool: the icon group, its icon images (one per size) and
+the version record. Also checks that the desktop PNGs in app/icons are the
+same pictures.
 
-usage: winresources.py RESOURCE_DIR ICONS_DIR
+usage: winresources.py RESOURCE_DIR ICONS_DIR SIZE... (largest first)
 RESOURCE_DIR holds group.bin (the raw icon group), icon-<id>.bin (the raw
 icon images) and version.bin (the raw version record).
 Prints every fault it finds and exits 1 if there is one.
@@ -13,15 +14,18 @@ import sys
 import zlib
 from pathlib import Path
 
-# size, encoding, transparent rows at the top, transparent rows at the bottom
-ICONS = [
-    (256, "png", 17, 18),
-    (128, "dib", 8, 9),
-    (64, "dib", 4, 5),
-    (48, "dib", 3, 4),
-    (32, "dib", 2, 2),
-    (16, "dib", 1, 1),
-]
+
+def icon_layout(size):
+    """size, encoding, transparent rows at the top and at the bottom: Windows
+    takes a 256 picture as PNG, smaller ones as bitmaps; the water band is
+    221 rows of 256 (rows 17 to 237), scaled and rounded half up, centred with
+    the odd row at the bottom."""
+    band = int(size * 221 / 256 + 0.5)
+    top = (size - band) // 2
+    return (size, "png" if size == 256 else "dib", top, size - band - top)
+
+
+ICONS = [icon_layout(int(size)) for size in sys.argv[3:]]
 
 STRINGS = {
     "CompanyName": "",

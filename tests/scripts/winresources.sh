@@ -2,7 +2,8 @@
 # Cross-builds a small Windows program with the executable's Windows CMake
 # settings (app/windows.cmake): mingw-w64's windres compiles app/sealume.rc
 # and the linker puts it into a GUI-subsystem PE file. Then icoutils read the
-# resources back: exactly one icon group IDI_ICON1 with six icons and one
+# resources back: exactly one icon group IDI_ICON1 with an icon of each of
+# the sizes in SEALUME_ICON_SIZES (largest first, as the build states them) and one
 # version record, all US English, and the icon pictures and version fields as
 # the program ships them. Given the real cross-built Sealume.scr, that file is
 # read; otherwise a trivial main stands in for the program.
@@ -17,6 +18,7 @@ for tool in cmake $mingw-windres $mingw-g++ $mingw-objdump wrestool icotool pyth
     fi
 done
 source_dir=$(cd "$1" && pwd)
+read -r -a icon_sizes <<<"${SEALUME_ICON_SIZES:?the build passes SEALUME_ICON_SIZES}"
 here=$(cd "$(dirname "$0")" && pwd)
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -52,39 +54,31 @@ subsystem=$($mingw-objdump -p sealume.exe | sed -n 's/^Subsystem[[:space:]]*//p'
 
 # Every resource in the file, without offsets and sizes.
 wrestool -l sealume.exe | sed 's/ offset=0x[0-9a-f]* size=[0-9]*//' >listing.txt
-cat >expected.txt <<'LIST'
---type=3 --name=1 --language=1033 [type=icon]
---type=3 --name=2 --language=1033 [type=icon]
---type=3 --name=3 --language=1033 [type=icon]
---type=3 --name=4 --language=1033 [type=icon]
---type=3 --name=5 --language=1033 [type=icon]
---type=3 --name=6 --language=1033 [type=icon]
---type=14 --name='IDI_ICON1' --language=1033 [type=group_icon]
---type=16 --name=1 --language=1033 [type=version]
-LIST
+{
+    for i in "${!icon_sizes[@]}"; do
+        echo "--type=3 --name=$((i + 1)) --language=1033 [type=icon]"
+    done
+    echo "--type=14 --name='IDI_ICON1' --language=1033 [type=group_icon]"
+    echo "--type=16 --name=1 --language=1033 [type=version]"
+} >expected.txt
 diff -u expected.txt listing.txt || fail "the PE file's resources differ from the icon group and version record"
 
 # The icon as the desktop sees it, reassembled from the group by wrestool.
 wrestool -x -t 14 -n IDI_ICON1 -o icon.ico sealume.exe
 icotool -l icon.ico >icons.txt
-cat >expected-icons.txt <<'LIST'
---icon --index=1 --width=256 --height=256 --bit-depth=32 --palette-size=0
---icon --index=2 --width=128 --height=128 --bit-depth=32 --palette-size=0
---icon --index=3 --width=64 --height=64 --bit-depth=32 --palette-size=0
---icon --index=4 --width=48 --height=48 --bit-depth=32 --palette-size=0
---icon --index=5 --width=32 --height=32 --bit-depth=32 --palette-size=0
---icon --index=6 --width=16 --height=16 --bit-depth=32 --palette-size=0
-LIST
-diff -u expected-icons.txt icons.txt || fail "icotool lists other icons than the six of IDI_ICON1"
+for i in "${!icon_sizes[@]}"; do
+    echo "--icon --index=$((i + 1)) --width=${icon_sizes[i]} --height=${icon_sizes[i]} --bit-depth=32 --palette-size=0"
+done >expected-icons.txt
+diff -u expected-icons.txt icons.txt || fail "icotool lists other icons than the ${#icon_sizes[@]} of IDI_ICON1"
 mkdir extracted
 icotool -x -o extracted icon.ico || fail "icotool cannot extract the icons"
-[ "$(ls extracted | wc -l)" -eq 6 ] || fail "icotool extracted $(ls extracted | wc -l) images, not 6"
+[ "$(ls extracted | wc -l)" -eq "${#icon_sizes[@]}" ] || fail "icotool extracted $(ls extracted | wc -l) images, not ${#icon_sizes[@]}"
 
 # The raw resources, for the encodings, pixels and version fields.
 mkdir raw
 wrestool -x --raw -t 14 -n IDI_ICON1 -o raw/group.bin sealume.exe
-for id in 1 2 3 4 5 6; do
+for id in $(seq 1 "${#icon_sizes[@]}"); do
     wrestool -x --raw -t 3 -n "$id" -o "raw/icon-$id.bin" sealume.exe
 done
 wrestool -x --raw -t 16 -n 1 -o raw/version.bin sealume.exe
-python3 "$here/winresources.py" raw "$source_dir/app/icons"
+python3 "$here/winresources.py" raw "$source_dir/app/icons" "${icon_sizes[@]}"

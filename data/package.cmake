@@ -14,11 +14,10 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SEALUME_MAINTAINER})
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE ${PROJECT_HOMEPAGE_URL})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY ${PROJECT_DESCRIPTION})
-set(CPACK_PACKAGE_DESCRIPTION [[
-Sealume shows an endless, animated open sea, seen steeply from above, with
-the reflection of a bright sky and sun on the waves. Every pixel comes from
-one OpenGL fragment shader.
+set(CPACK_PACKAGE_DESCRIPTION "${SEALUME_ABOUT}
 
+")
+string(APPEND CPACK_PACKAGE_DESCRIPTION [[
 Sealume.scr runs full screen on every monitor (/s), in another program's
 preview window (/p), or as a small settings dialog with a live view. A
 launcher for the dialog, the icon, a manual page, a theme for MATE's

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Full-screen mode from outside, as a user meets it: real X input through
-# xdotool against the real executable in its own Xvfb.
-# usage: fullscreen.sh PATH/TO/Sealume.scr
+# xdotool against the real executable in its own Xvfb. With "desktop", the
+# same under a window manager with a panel (start_desktop), as users run it:
+# the window must also be full screen for the manager, undecorated and above
+# the panel.
+# usage: fullscreen.sh PATH/TO/Sealume.scr [desktop]
 source "$(dirname "$0")/testlib.sh"
 scr=$1
+desktop=${2:-}
 
 # Small screens keep each software-rendered frame short, so that input is
 # handled promptly and not merged while a frame is drawn.
 start_xvfb -screen 0 320x240x24
+MONITORS=(320x240+0+0)
+[ -z "$desktop" ] || start_desktop
 
 # start_saver: starts `Sealume.scr /s` and sets $saver and $window.
 start_saver() {
@@ -23,6 +29,8 @@ start_saver
 geometry=$(window_geometry "$window")
 [ "$geometry" = "320x240+0+0" ] || fail "window geometry is $geometry, expected 320x240+0+0"
 echo "ok: one window at $geometry"
+ON_MONITOR=("$window")
+[ -z "$desktop" ] || full_screen_over_panels
 
 echo "== 11 moves are tolerated, the 12th ends it"
 twelve_moves "$window" 20 30 7 5

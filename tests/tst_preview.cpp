@@ -191,33 +191,38 @@ void expectEmbeddedPicture(WId preview, const ForeignHost &host, QImage *shot)
 }
 
 // Where the picture's region `area` fails to show the sea, what is wrong
-// with it; empty where it shows the sea. The sea is blue-grey and uneven
-// (mean blue above mean red, green above red, some spread), where black,
-// an unpainted window or the host's red is not. The statistics of the
-// scripts' shows_sea.
+// with it; empty where it shows the sea. The measures and limits of the
+// scripts' shows_sea: mean blue at least 0.02 above mean red, green at
+// least 0.01 above red, and a standard deviation (the channels' own,
+// pooled) of at least 0.003, all in 0..1; black, grey, white, the host's
+// red and any one colour fail.
 QString notSea(const QImage &image, const QRect &area)
 {
     double sum[3] = {};
-    double squares = 0.0;
+    double squares[3] = {};
     for (int y = area.top(); y <= area.bottom(); ++y) {
         for (int x = area.left(); x <= area.right(); ++x) {
             const QRgb pixel = image.pixel(x, y);
-            for (int channel : { qRed(pixel), qGreen(pixel), qBlue(pixel) })
-                squares += (channel / 255.0) * (channel / 255.0);
-            sum[0] += qRed(pixel) / 255.0;
-            sum[1] += qGreen(pixel) / 255.0;
-            sum[2] += qBlue(pixel) / 255.0;
+            const double channels[3] = { qRed(pixel) / 255.0, qGreen(pixel) / 255.0, qBlue(pixel) / 255.0 };
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += channels[c];
+                squares[c] += channels[c] * channels[c];
+            }
         }
     }
     const double count = double(area.width()) * area.height();
-    const double red = sum[0] / count, green = sum[1] / count, blue = sum[2] / count;
-    const double mean = (red + green + blue) / 3.0;
-    const double spread = std::sqrt(std::max(0.0, squares / (3.0 * count) - mean * mean));
-    if (blue > red + 0.02 && green > red && spread > 0.03)
+    double mean[3];
+    double variance = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        mean[c] = sum[c] / count;
+        variance += std::max(0.0, squares[c] / count - mean[c] * mean[c]) / 3.0;
+    }
+    const double spread = std::sqrt(variance);
+    if (mean[2] >= mean[0] + 0.02 && mean[1] >= mean[0] + 0.01 && spread >= 0.003)
         return QString();
     return QStringLiteral("%1x%2+%3+%4: mean red %5, green %6, blue %7, spread %8")
         .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())
-        .arg(red).arg(green).arg(blue).arg(spread);
+        .arg(mean[0]).arg(mean[1]).arg(mean[2]).arg(spread);
 }
 
 // Where a picture of `size` must show the sea: all of it, and the strips
@@ -454,10 +459,10 @@ void TestPreview::hostComesLate()
     expectEmbeddedPicture(preview.winId(), host, &shot);
     if (QTest::currentTestFailed())
         return;
-    // Each region shows the sea at some moment of the next seconds: a strip
-    // of the sea can be too even for a frame or two, a strip that the view
-    // does not draw stays black. The wait goes by the clock, as each round
-    // also lets the view paint, which takes long on a software renderer.
+    // Each region shows the sea once the view has drawn at its new size; a
+    // strip that the view does not draw stays black. The wait goes by the
+    // clock, as each round also lets the view paint, which takes long on a
+    // software renderer.
     QVector<QRect> pending = seaRegions(host.size());
     QStringList failures;
     QElapsedTimer waited;

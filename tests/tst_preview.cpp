@@ -225,15 +225,16 @@ QString notSea(const QImage &image, const QRect &area)
         .arg(mean[0]).arg(mean[1]).arg(mean[2]).arg(spread);
 }
 
-// Where a picture of `size` must show the sea: all of it, and the strips
-// along each of its four edges, where a view that draws less than its size
-// leaves black.
+// Where a picture of `size` must show the sea: all of it, its middle
+// (dark, but the sea's), and the strips along each of its four edges, where
+// a view that draws less than its size leaves black.
 QVector<QRect> seaRegions(const QSize &size)
 {
     const int strip = 40;
-    return { QRect(QPoint(0, 0), size), QRect(0, 0, strip, size.height()),
-             QRect(size.width() - strip, 0, strip, size.height()), QRect(0, 0, size.width(), strip),
-             QRect(0, size.height() - strip, size.width(), strip) };
+    return { QRect(QPoint(0, 0), size),
+             QRect(size.width() * 3 / 8, size.height() * 3 / 8, size.width() / 4, size.height() / 4),
+             QRect(0, 0, strip, size.height()), QRect(size.width() - strip, 0, strip, size.height()),
+             QRect(0, 0, size.width(), strip), QRect(0, size.height() - strip, size.width(), strip) };
 }
 
 } // namespace

@@ -12,7 +12,9 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <functional>
 #include <thread>
@@ -36,8 +38,9 @@ public:
 
     // Later: only the id is chosen (X clients choose their own ids); the
     // window comes with create().
-    explicit ForeignHost(Creation creation = Now)
+    explicit ForeignHost(Creation creation = Now, const QSize &size = QSize(hostWidth, hostHeight))
         : connection(xcb_connect(nullptr, nullptr))
+        , clientSize(size)
     {
         window = xcb_generate_id(connection);
         if (creation == Now)
@@ -50,7 +53,7 @@ public:
         xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
         const quint32 background = hostBackground;
         xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 40, 30,
-                          hostWidth, hostHeight, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                          quint16(clientSize.width()), quint16(clientSize.height()), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
                           screen->root_visual, XCB_CW_BACK_PIXEL, &background);
         xcb_map_window(connection, window);
         sync();
@@ -63,6 +66,7 @@ public:
     }
 
     quint32 id() const { return window; }
+    QSize size() const { return clientSize; }
 
     void resize(int width, int height)
     {
@@ -92,6 +96,7 @@ private:
 
     xcb_connection_t *connection;
     xcb_window_t window;
+    QSize clientSize;
 };
 
 // What this process's own connection learns about a window from the server.
@@ -178,11 +183,58 @@ void expectEmbeddedPicture(WId preview, const ForeignHost &host, QImage *shot)
     QTRY_VERIFY_WITH_TIMEOUT(serverView(preview).viewable, 5000);
     const ServerView view = serverView(preview);
     QCOMPARE(view.parent, host.id());
-    QCOMPARE(view.geometry, QRect(0, 0, hostWidth, hostHeight));
+    QCOMPARE(view.geometry, QRect(QPoint(0, 0), host.size()));
     QTRY_VERIFY_WITH_TIMEOUT(
         (*shot = QGuiApplication::primaryScreen()->grabWindow(host.id()).toImage(),
          !shot->isNull() && hostBackgroundShare(*shot) < 0.01),
         20000);
+}
+
+// Where the picture's region `area` fails to show the sea, what is wrong
+// with it; empty where it shows the sea. The measures and limits of the
+// scripts' shows_sea: mean blue at least 0.02 above mean red, green at
+// least 0.01 above red, and a standard deviation (the channels' own,
+// pooled) of at least 0.003, all in 0..1; black, grey, white, the host's
+// red and any one colour fail.
+QString notSea(const QImage &image, const QRect &area)
+{
+    double sum[3] = {};
+    double squares[3] = {};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            const double channels[3] = { qRed(pixel) / 255.0, qGreen(pixel) / 255.0, qBlue(pixel) / 255.0 };
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += channels[c];
+                squares[c] += channels[c] * channels[c];
+            }
+        }
+    }
+    const double count = double(area.width()) * area.height();
+    double mean[3];
+    double variance = 0.0;
+    for (int c = 0; c < 3; ++c) {
+        mean[c] = sum[c] / count;
+        variance += std::max(0.0, squares[c] / count - mean[c] * mean[c]) / 3.0;
+    }
+    const double spread = std::sqrt(variance);
+    if (mean[2] >= mean[0] + 0.02 && mean[1] >= mean[0] + 0.01 && spread >= 0.003)
+        return QString();
+    return QStringLiteral("%1x%2+%3+%4: mean red %5, green %6, blue %7, spread %8")
+        .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())
+        .arg(mean[0]).arg(mean[1]).arg(mean[2]).arg(spread);
+}
+
+// Where a picture of `size` must show the sea: all of it, its middle
+// (dark, but the sea's), and the strips along each of its four edges, where
+// a view that draws less than its size leaves black.
+QVector<QRect> seaRegions(const QSize &size)
+{
+    const int strip = 40;
+    return { QRect(QPoint(0, 0), size),
+             QRect(size.width() * 3 / 8, size.height() * 3 / 8, size.width() / 4, size.height() / 4),
+             QRect(0, 0, strip, size.height()), QRect(size.width() - strip, 0, strip, size.height()),
+             QRect(0, 0, size.width(), strip), QRect(0, size.height() - strip, size.width(), strip) };
 }
 
 } // namespace
@@ -375,13 +427,16 @@ void TestPreview::hostComesLate_data()
 
 // A host that is not there when the view is shown, but comes before the
 // view has given up on it, takes the view in as if it had been there from
-// the start, and the view watches it from then on.
+// the start, and the view watches it from then on. The host is larger than
+// the view's size hint, which the view has until the host comes: the sea
+// must fill the whole host, not only the size the view had before.
 void TestPreview::hostComesLate()
 {
     QFETCH(bool, duringWait);
 
-    ForeignHost host(ForeignHost::Later);
+    ForeignHost host(ForeignHost::Later, QSize(480, 360));
     QtPreview preview(host.id(), nullptr);
+    QVERIFY(preview.width() < host.size().width() && preview.height() < host.size().height());
     if (duringWait) {
         // The show blocks this thread while it waits for the host; the host
         // comes once the view has begun to wait, however slowly the show
@@ -405,6 +460,35 @@ void TestPreview::hostComesLate()
     expectEmbeddedPicture(preview.winId(), host, &shot);
     if (QTest::currentTestFailed())
         return;
+    // Each region shows the sea once the view has drawn at its new size; a
+    // strip that the view does not draw stays black. The wait goes by the
+    // clock, as each round also lets the view paint, which takes long on a
+    // software renderer.
+    QVector<QRect> pending = seaRegions(host.size());
+    QStringList failures;
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        failures.clear();
+        for (auto area = pending.begin(); area != pending.end();) {
+            const QString failure = shot.size() == host.size() ? notSea(shot, *area) : QStringLiteral("no picture");
+            if (failure.isEmpty()) {
+                area = pending.erase(area);
+            } else {
+                failures << failure;
+                ++area;
+            }
+        }
+        if (pending.isEmpty() || waited.elapsed() >= 10000)
+            break;
+        QTest::qWait(100);
+        shot = QGuiApplication::primaryScreen()->grabWindow(host.id()).toImage();
+    }
+    if (!pending.isEmpty())
+        shot.save(QDir::temp().filePath("tst_preview-late.png"));
+    QVERIFY2(pending.isEmpty(),
+             qPrintable(QStringLiteral("no sea in %1; saved the host's picture as tst_preview-late.png in the temporary folder")
+                            .arg(failures.join(QStringLiteral("; ")))));
 
     QVERIFY(quits([&] { host.destroy(); }, 5000));
 }

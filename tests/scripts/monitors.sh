@@ -4,8 +4,12 @@
 # the dummy video driver and RandR outputs (DUMMY0, DUMMY1, ...), without
 # Xinerama, as a modern X desktop reports its monitors. After each change
 # exactly one saver window lies on each monitor, and each draws the sea.
+# With "scaled", two monitors side by side at different scale factors
+# instead, as QT_SCREEN_SCALE_FACTORS sets them: each window lies exactly on
+# its monitor, and each monitor shows the sea up to its edges and the very
+# picture that a monitor at 100 % shows, not a part of it or more.
 # Runs as root, like Xorg.
-# usage: monitors.sh PATH/TO/Sealume.scr
+# usage: monitors.sh PATH/TO/Sealume.scr [scaled PATH/TO/sealume-render PATH/TO/libsealume-stillclock.so]
 source "$(dirname "$0")/testlib.sh"
 scr=$1
 command -v Xorg >/dev/null || { echo "SKIP: no Xorg (Debian: xserver-xorg-core, xserver-xorg-video-dummy)"; exit 77; }
@@ -76,6 +80,64 @@ covered() {
     done
     echo "ok: and along all four edges of each"
 }
+
+# true_pictures: each monitor shows what sealume-render draws at its size
+# at T = 0, within a shade: the saver runs with the still clock, so every
+# frame is that picture. A view that sends the shader a size in other than
+# framebuffer pixels (a ratio rounded to a whole number, another monitor's
+# ratio) shows a part of the picture, or more than the picture.
+true_pictures() {
+    local i width height shot reference difference
+    for i in "${!MONITORS[@]}"; do
+        IFS=x+ read -r width height _ <<<"${MONITORS[$i]}"
+        reference=$TEST_TMP/reference-$i.png
+        "$render" --size "${width}x${height}" --time 0 --out "$reference" 2>"$TEST_TMP/render.log" ||
+            fail "sealume-render failed: $(cat "$TEST_TMP/render.log")"
+        shot=$TEST_TMP/still-$i.png
+        # Until the window is shown and drawn at its monitor's size.
+        for _ in $(seq 1 $(($(scaled 20) * 2))); do
+            import -window root -crop "${MONITORS[$i]}" +repage "$shot"
+            # RMSE, normalised to 0..1; compare exits 1 on any difference.
+            difference=$(compare -metric RMSE "$shot" "$reference" null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p' || true)
+            awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.01) }' && break
+            sleep 0.5
+        done
+        awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.01) }' ||
+            fail "monitor $i (${MONITORS[$i]}, factor ${FACTORS[$i]}) does not show the picture at 100 %: RMSE $difference (at most 0.01)"
+        echo "ok: monitor $i (${MONITORS[$i]}, factor ${FACTORS[$i]}) shows the picture at 100 %: RMSE $difference"
+    done
+}
+
+if [ "${2:-}" = scaled ]; then
+    render=$3
+    still=$4
+    # The shim is loaded ahead of a sanitizer runtime.
+    export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+    MONITORS=(640x400+0+0 480x300+640+0)
+    # Both give whole logical sizes: 512x320 and 320x200.
+    FACTORS=(1.25 1.5)
+    change "two monitors, at ${FACTORS[0]} and ${FACTORS[1]}" --output DUMMY0 --mode sealume-640x400 --output DUMMY1 --mode sealume-480x300 --right-of DUMMY0
+    factors="DUMMY0=${FACTORS[0]};DUMMY1=${FACTORS[1]}"
+    xdotool mousemove --sync 600 50
+    QT_SCREEN_SCALE_FACTORS=$factors "$scr" /s >/dev/null 2>"$TEST_TMP/saver.log" &
+    saver=$!
+    track "$saver"
+    covered
+    xdotool mousemove --sync 300 200 click 1
+    expect_exit_zero "a click"
+
+    echo "== with the clock stopped, each monitor shows the picture at 100 %"
+    QT_SCREEN_SCALE_FACTORS=$factors LD_PRELOAD=$still "$scr" /s >/dev/null 2>"$TEST_TMP/saver.log" &
+    saver=$!
+    track "$saver"
+    true_pictures
+    [ -z "${SEALUME_SCREENSHOTS:-}" ] || cp "$TEST_TMP"/still-*.png "$SEALUME_SCREENSHOTS"
+    # The still clock stops Qt's timers too; input still ends the saver.
+    xdotool mousemove --sync 300 200 click 1
+    expect_exit_zero "a click"
+    echo "PASS"
+    exit 0
+fi
 
 MONITORS=(640x400+0+0 480x300+640+0)
 change "two monitors at the start" --output DUMMY0 --mode sealume-640x400 --output DUMMY1 --mode sealume-480x300 --right-of DUMMY0

@@ -191,11 +191,10 @@ void expectEmbeddedPicture(WId preview, const ForeignHost &host, QImage *shot)
 }
 
 // Where the picture's region `area` fails to show the sea, what is wrong
-// with it; empty where it shows the sea. The measures and limits of the
-// scripts' shows_sea: mean blue at least 0.02 above mean red, green at
-// least 0.01 above red, and a standard deviation (the channels' own,
-// pooled) of at least 0.003, all in 0..1; black, grey, white, the host's
-// red and any one colour fail.
+// with it; empty where it shows the sea. The measures of the scripts'
+// shows_sea, by the limits the build states with their reasons
+// (SEALUME_SEA_LIMITS): mean blue above mean red, mean green above red, and
+// a standard deviation (the channels' own, pooled), all in 0..1.
 QString notSea(const QImage &image, const QRect &area)
 {
     double sum[3] = {};
@@ -218,7 +217,8 @@ QString notSea(const QImage &image, const QRect &area)
         variance += std::max(0.0, squares[c] / count - mean[c] * mean[c]) / 3.0;
     }
     const double spread = std::sqrt(variance);
-    if (mean[2] >= mean[0] + 0.02 && mean[1] >= mean[0] + 0.01 && spread >= 0.003)
+    const double limits[] = { SEALUME_SEA_LIMITS };
+    if (mean[2] >= mean[0] + limits[0] && mean[1] >= mean[0] + limits[1] && spread >= limits[2])
         return QString();
     return QStringLiteral("%1x%2+%3+%4: mean red %5, green %6, blue %7, spread %8")
         .arg(area.width()).arg(area.height()).arg(area.x()).arg(area.y())

@@ -261,15 +261,16 @@ twelve_moves() {
     expect_exit_zero "the 12th move" "${6:-5}"
 }
 
-# shows_sea PNG: the picture shows the sea, as the shader draws it at any
-# size and time in any part of the view a sixteenth of its width or more
-# (edge strips, the dark middle, a preview pane): mean blue at least 0.038
-# above mean red, green at least 0.023 above red, and a standard deviation of
-# at least 0.006 (channels 0..1). The limits are about half of those, so that
-# black, grey, white and any one colour fail. Sets RED, GREEN, BLUE and SPREAD.
+# shows_sea PNG: the picture shows the sea, by the limits the build states
+# (SEALUME_SEA_LIMITS, tests/CMakeLists.txt, with their reasons): mean blue
+# above mean red, mean green above red, and a standard deviation of the
+# channels (0..1). Sets RED, GREEN, BLUE and SPREAD.
+read -r sea_blue_over_red sea_green_over_red sea_spread <<<"${SEALUME_SEA_LIMITS:?the build passes SEALUME_SEA_LIMITS}"
 shows_sea() {
     read -r RED GREEN BLUE SPREAD <<<"$(convert "$1" -format '%[fx:mean.r] %[fx:mean.g] %[fx:mean.b] %[fx:standard_deviation]' info:)"
-    awk -v r="$RED" -v g="$GREEN" -v b="$BLUE" -v s="$SPREAD" 'BEGIN { exit !(b >= r + 0.02 && g >= r + 0.01 && s >= 0.003) }'
+    awk -v r="$RED" -v g="$GREEN" -v b="$BLUE" -v s="$SPREAD" \
+        -v blue_over="$sea_blue_over_red" -v green_over="$sea_green_over_red" -v spread="$sea_spread" \
+        'BEGIN { exit !(b >= r + blue_over && g >= r + green_over && s >= spread) }'
 }
 
 # sea_figures: what shows_sea last measured, for a message.

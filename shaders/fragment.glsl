@@ -76,20 +76,43 @@ float waveShape(float s)
         + (s2 * s2) * ((0.0153166745 + s * 0.00306437397) + s2 * (0.000529472949 + s * 7.50450417e-05));
 }
 
-// One octave, whose phase x is already known: adds its wave to the mean and
-// drifts the sample point along the wave's negated derivative g = wave *
-// cos(x). It also works out the phase of the next octave (direction P,
-// frequency F, time term T): from the sample point before the drift, xn,
+// The march's octaves count their phase x in half turns (pi radians), so
+// that its range reduction is one subtraction: x = k + r, k the nearest
+// integer, |r| <= 1/2, with the sign (-1)^k = (1 - 2k) + 4m, m = floor(x / 2
+// + 1/4) taken beside it. The tables give the march's frequencies in half
+// turns; the time terms come in radians and are scaled here.
+// The wave exp(sin(pi x) - 1) and its slope exp(sin(pi x) - 1) cos(pi x)
+// are then polynomials in r straight away, with no sine in between: with t
+// = (-1)^k r, sin(pi x) = sin(pi t), cos(pi x) = (-1)^k cos(pi t), and each
+// of the two splits into an even part and r times an odd part, four
+// Chebyshev fits in y = r * r on [0, 1/4] (Estrin's form in y, y2 = y^2,
+// y4 = y^4), within 2e-7 of the wave and of the slope in float arithmetic.
+// The chain of an octave is thus the reduction, y and three levels of the
+// fits, against the sine's reduction and fit and then the wave's fit.
+#define WAVE_EVEN(y, y2, y4) (((0.36787945 + y * 1.81540537) + y2 * (-4.47875834 + y * -1.49317002)) + y4 * ((19.1086884 + y * -30.9910183) + y2 * (20.2452259 + y * -2.15119982)))
+#define WAVE_ODD(y, y2, y4) (((1.15572739 + y * 2.50728567e-06) + y2 * (-7.50542784 + y * 12.3517466)) + y4 * ((1.84842908 + y * -33.7983017) + y2 * (52.0361633 + y * -30.9407444)))
+#define SLOPE_EVEN(y, y2, y4) (((0.367878348 + y * 0.000432232744) + y2 * (-11.9727249 + y * 28.1806965)) + y4 * ((-2.23918939 + y * -74.0839615) + y2 * 86.3474121))
+#define SLOPE_ODD(y, y2, y4) (((1.15572619 + y * -5.70284033) + y2 * (-2.8436296 + y * 48.5711441)) + y4 * ((-98.1998062 + y * 76.3442001) + y2 * -8.90694427))
+#define HALF_TURNS(x) k = floor(x + 0.5); m = floor(x * 0.5 + 0.25); \
+    r = x - k; s = (1.0 - 2.0 * k) + 4.0 * m; y = r * r; y2 = y * y; y4 = y2 * y2;
+
+// One octave of the march, whose phase x is already known: adds its wave to
+// the mean and drifts the sample point along the wave's negated derivative
+// g = wave * cos. It also works out the phase of the next octave (direction
+// P, frequency F, time term T): from the sample point before the drift, xn,
 // less the drift's share, F dot(P, D) g, a constant times g. So the next
 // octave waits for g alone, not for the drifted point and a dot product;
-// the drifted point is first needed an octave later. PHASE gives the first
-// octave its phase; the last octave needs no cosine.
-#define PHASE(P, F, T) x = dot(P, position) * F + T;
+// the drifted point is first needed an octave later. That share is taken
+// from the slope's two parts, each with the constant folded in, so the next
+// phase is one step after the odd part rather than two. PHASE gives the
+// first octave its phase; the last octave needs no slope.
+#define PHASE(P, F, T) x = dot(P, position) * F + T * INV_PI;
 #define OCTAVE(D, W, P, F, T) \
-    sc = sinCos(x); xn = dot(P, position) * F + T; \
-    wave = waveShape(sc.x); w += wave * W; \
-    g = wave * sc.y; position -= D * g; x = xn - (F * dot(P, D)) * g;
-#define LAST_OCTAVE(W) w += waveShape(sinCos(x).x) * W;
+    HALF_TURNS(x) xn = dot(P, position) * F + T * INV_PI; \
+    wave = WAVE_EVEN(y, y2, y4) + (s * r) * WAVE_ODD(y, y2, y4); w += wave * W; \
+    ge = SLOPE_EVEN(y, y2, y4); go = SLOPE_ODD(y, y2, y4); g = s * ge + r * go; position -= D * g; \
+    x = (xn - (F * dot(P, D)) * s * ge) - r * ((F * dot(P, D)) * go);
+#define LAST_OCTAVE(W) HALF_TURNS(x) w += (WAVE_EVEN(y, y2, y4) + (s * r) * WAVE_ODD(y, y2, y4)) * W;
 
 // The normal needs the detailed field at its point and one step along -x and
 // along +z, but only the differences of the three heights. heightSteps

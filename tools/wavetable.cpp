@@ -125,10 +125,14 @@ std::vector<Octave> octaves(int count, float *weightSum)
 }
 
 // The direction, frequency and time term of an octave, as the arguments of
-// PHASE and of the octave before it.
-std::string phaseArguments(const Octave &o, int k)
+// PHASE and of the octave before it. The march counts its phases in half
+// turns, so its frequencies are divided by pi (in double precision, from the
+// loop's float frequency); the normal's are in radians.
+std::string phaseArguments(const Octave &o, int k, bool halfTurns = false)
 {
-    return vec2(o.sine, o.cosine) + ", " + literal(o.frequency) + ", " + timeTerm(k);
+    const double pi = 3.14159265358979323846;
+    const float frequency = halfTurns ? float(double(o.frequency) / pi) : o.frequency;
+    return vec2(o.sine, o.cosine) + ", " + literal(frequency) + ", " + timeTerm(k);
 }
 
 void printFunction(std::FILE *out, const char *name, int count)
@@ -136,14 +140,15 @@ void printFunction(std::FILE *out, const char *name, int count)
     float weightSum;
     const std::vector<Octave> table = octaves(count, &weightSum);
     std::fprintf(out, "float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    float xn;\n    float g;\n"
-                      "    vec2 sc;\n    float wave;\n", name);
-    std::fprintf(out, "    PHASE(%s)\n", phaseArguments(table.front(), 0).c_str());
+                      "    float wave;\n    float k;\n    float m;\n    float r;\n    float s;\n    float y;\n"
+                      "    float y2;\n    float y4;\n    float ge;\n    float go;\n", name);
+    std::fprintf(out, "    PHASE(%s)\n", phaseArguments(table.front(), 0, true).c_str());
     for (int k = 0; k < count; ++k) {
         const Octave &o = table[std::size_t(k)];
         const std::string mean = literal(o.weight);
         if (k + 1 < count)
             std::fprintf(out, "    OCTAVE(%s, %s, %s)\n", o.drift.c_str(), mean.c_str(),
-                         phaseArguments(table[std::size_t(k) + 1], k + 1).c_str());
+                         phaseArguments(table[std::size_t(k) + 1], k + 1, true).c_str());
         else
             std::fprintf(out, "    LAST_OCTAVE(%s)\n", mean.c_str());
     }

@@ -86,13 +86,18 @@ float waveShape(float s)
 // = (-1)^k r, sin(pi x) = sin(pi t), cos(pi x) = (-1)^k cos(pi t), and each
 // of the two splits into an even part and r times an odd part, four
 // Chebyshev fits in y = r * r on [0, 1/4] (Estrin's form in y, y2 = y^2,
-// y4 = y^4), within 2e-7 of the wave and of the slope in float arithmetic.
+// y4 = y^4): the wave's of 7 terms, within 3.1e-7 of it in float
+// arithmetic, the slope's of 6, within 1.3e-5. The slope only drifts the
+// sample point and moves the next phase by at most a tenth of its error.
+// With 5 terms each (4e-5 and 7e-5) the picture falls below the
+// straightforward stage's agreement with the model; 7 and 6 keep it where
+// 8 and 7 did.
 // The chain of an octave is thus the reduction, y and three levels of the
 // fits, against the sine's reduction and fit and then the wave's fit.
-#define WAVE_EVEN(y, y2, y4) (((0.36787945 + y * 1.81540537) + y2 * (-4.47875834 + y * -1.49317002)) + y4 * ((19.1086884 + y * -30.9910183) + y2 * (20.2452259 + y * -2.15119982)))
-#define WAVE_ODD(y, y2, y4) (((1.15572739 + y * 2.50728567e-06) + y2 * (-7.50542784 + y * 12.3517466)) + y4 * ((1.84842908 + y * -33.7983017) + y2 * (52.0361633 + y * -30.9407444)))
-#define SLOPE_EVEN(y, y2, y4) (((0.367878348 + y * 0.000432232744) + y2 * (-11.9727249 + y * 28.1806965)) + y4 * ((-2.23918939 + y * -74.0839615) + y2 * 86.3474121))
-#define SLOPE_ODD(y, y2, y4) (((1.15572619 + y * -5.70284033) + y2 * (-2.8436296 + y * 48.5711441)) + y4 * ((-98.1998062 + y * 76.3442001) + y2 * -8.90694427))
+#define WAVE_EVEN(y, y2, y4) (((0.36787945 + y * 1.81540823) + y2 * (-4.47900391 + y * -1.48614264)) + y4 * ((19.0183735 + y * -30.4142647) + y2 * 18.4558468))
+#define WAVE_ODD(y, y2, y4) (((1.15572715 + y * 9.45559223e-05) + y2 * (-7.5112915 + y * 12.4919434)) + y4 * ((0.25123176 + y * -24.4528694) + y2 * 24.9105892))
+#define SLOPE_EVEN(y, y2, y4) (((0.367866963 + y * 0.00360802258) + y2 * (-12.1177731 + y * 30.6163902)) + y4 * (-20.7926407 + y * -8.78218555))
+#define SLOPE_ODD(y, y2, y4) (((1.15572631 + y * -5.70295095) + y2 * (-2.83543468 + y * 48.3943214)) + y4 * (-96.6216125 + y * 70.1395035))
 #define HALF_TURNS(x) k = floor(x + 0.5); m = floor(x * 0.5 + 0.25); \
     r = x - k; s = (1.0 - 2.0 * k) + 4.0 * m; y = r * r; y2 = y * y; y4 = y2 * y2;
 

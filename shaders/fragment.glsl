@@ -47,25 +47,8 @@ uniform float iHeight;
 // logarithm of the number of terms. With these polynomials in place of exp2
 // and of Horner's form, a frame costs a fifth less.
 
-// (sin x, cos x) from one range reduction, x = k pi + r with |r| <= pi / 2,
-// which saves about a tenth of a frame against sin and cos. The polynomials
-// are Chebyshev fits on that interval, to a few parts in 10^9 before
-// rounding; in float arithmetic they stay within 1.6e-7 of sin and cos over
-// it. k * PI_HIGH is exact for |x| < 2e5, far beyond the largest phase
-// (about 10^4, in the last octaves of the normal).
 #define INV_PI 0.318309886
-#define PI_HIGH 3.140625           // 8 significant bits
-#define PI_LOW 9.67653589793e-4    // pi - PI_HIGH
-vec2 sinCos(float x)
-{
-    float k = floor(x * INV_PI + 0.5);
-    float r = (x - k * PI_HIGH) - k * PI_LOW;
-    float r2 = r * r;
-    float r4 = r2 * r2;
-    float s = r + (r * r2) * ((-0.166666582 + r2 * 0.00833304971) + r4 * (-0.000198090172 + r2 * 2.60510774e-06));
-    float c = (1.0 - 0.5 * r2) + r4 * ((0.0416666344 + r2 * -0.00138883607) + r4 * (2.47601092e-05 + r2 * -2.60506567e-07));
-    return vec2(s, c) * (1.0 - 2.0 * (k - 2.0 * floor(k * 0.5)));  // (-1)^k
-}
+#define PI 3.14159265
 
 // The octave's shape exp(s - 1) for s = sin x in [-1, 1]: a Chebyshev fit of
 // degree 7, within 2e-7 of it in float arithmetic.
@@ -76,11 +59,12 @@ float waveShape(float s)
         + (s2 * s2) * ((0.0153166745 + s * 0.00306437397) + s2 * (0.000529472949 + s * 7.50450417e-05));
 }
 
-// The march's octaves count their phase x in half turns (pi radians), so
-// that its range reduction is one subtraction: x = k + r, k the nearest
-// integer, |r| <= 1/2, with the sign (-1)^k = (1 - 2k) + 4m, m = floor(x / 2
-// + 1/4) taken beside it. The tables give the march's frequencies in half
-// turns; the time terms come in radians and are scaled here.
+// The octaves count their phase x in half turns (pi radians), so that its
+// range reduction is one subtraction: x = k + r, k the nearest integer,
+// |r| <= 1/2, with the sign (-1)^k = (1 - 2k) + 4m, m = floor(x / 2 + 1/4)
+// taken beside it. The tables give the frequencies in half turns; the time
+// terms come in radians and are scaled here. This replaces a reduction by
+// pi in two steps (k pi split in two parts) before the sine's fit.
 // The wave exp(sin(pi x) - 1) and its slope exp(sin(pi x) - 1) cos(pi x)
 // are then polynomials in r straight away, with no sine in between: with t
 // = (-1)^k r, sin(pi x) = sin(pi t), cos(pi x) = (-1)^k cos(pi t), and each
@@ -98,6 +82,11 @@ float waveShape(float s)
 #define WAVE_ODD(y, y2, y4) (((1.15572715 + y * 9.45559223e-05) + y2 * (-7.5112915 + y * 12.4919434)) + y4 * ((0.25123176 + y * -24.4528694) + y2 * 24.9105892))
 #define SLOPE_EVEN(y, y2, y4) (((0.367866963 + y * 0.00360802258) + y2 * (-12.1177731 + y * 30.6163902)) + y4 * (-20.7926407 + y * -8.78218555))
 #define SLOPE_ODD(y, y2, y4) (((1.15572631 + y * -5.70295095) + y2 * (-2.83543468 + y * 48.3943214)) + y4 * (-96.6216125 + y * 70.1395035))
+// sin(pi r) / r and cos(pi r) for the normal, which needs the sine and the
+// cosine themselves: fits of 6 terms, within 2.6e-7 and 1.2e-7 of sin(pi r)
+// and cos(pi r) in float arithmetic.
+#define SINE_ODD(y, y2, y4) (((3.14159274 + y * -5.16771269) + y2 * (2.55016327 + y * -0.599252164)) + y4 * (0.0820503533 + y * -0.00702830404))
+#define COSINE_EVEN(y, y2, y4) (((1.0 + y * -4.93480206) + y2 * (4.05870914 + y * -1.33521199)) + y4 * (0.234937072 + y * -0.0243959315))
 #define HALF_TURNS(x) k = floor(x + 0.5); m = floor(x * 0.5 + 0.25); \
     r = x - k; s = (1.0 - 2.0 * k) + 4.0 * m; y = r * r; y2 = y * y; y4 = y2 * y2;
 
@@ -137,18 +126,22 @@ float waveShape(float s)
 // The shifts a, like the phase, are worked out for the next octave during
 // the one before: the offsets' drift changes them by the same constant
 // F dot(P, D) times the drift's factor dc.
-#define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T; a = (P.x * dX + P.y * dY) * F;
+// The point's phase x is counted in half turns as in the march, and its
+// sine and cosine are fits of the reduced phase (SINE_ODD, COSINE_EVEN,
+// beside the march's), which shortens the point's chain by the second step
+// of the reduction and the sign; the shifts a stay in radians, F * PI.
+#define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T * INV_PI; a = (P.x * dX + P.y * dY) * (F * PI);
 #define LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
-    sc = sinCos(x); s = sc.x; c = sc.y; wave = waveShape(s); \
-    a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; \
-    d = s * ca + c * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; \
+    HALF_TURNS(x) sine = (s * r) * SINE_ODD(y, y2, y4); cosine = s * COSINE_EVEN(y, y2, y4); \
+    wave = waveShape(sine); a2 = a * a; sa = SA; ca = CA; dc = cosine * ca - sine * sa; \
+    d = sine * ca + cosine * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; \
     dw = wave * (EA); wd += dw * W;
 #define SHIFTED_OCTAVE(D, W, SA, CA, EA, P, F, T) \
-    xn = dot(P, p) * F + T; an = (P.x * dX + P.y * dY) * F; \
+    xn = dot(P, p) * F + T * INV_PI; an = (P.x * dX + P.y * dY) * (F * PI); \
     LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
-    g = wave * c; p -= D * g; \
-    dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; \
-    x = xn - (F * dot(P, D)) * g; a = an - (F * dot(P, D)) * dc;
+    g = wave * cosine; p -= D * g; \
+    dc = dw * (cosine + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; \
+    x = xn - (F * dot(P, D)) * g; a = an - (F * PI * dot(P, D)) * dc;
 
 // The octave tables: these two functions are written by tools/wavetable.cpp
 // (sealume-wavetable), and the build appends them to this file.

@@ -32,7 +32,7 @@ uniform float iHeight;
 // is sharp at the crest and broad in the trough, exp(sin(x) - 1), with x the
 // sample position along the octave's direction times its frequency, shifted
 // by the octave's time term T: its time factor times the time, reduced
-// modulo 2 pi, which the program works out for every frame (see
+// modulo 2 pi and counted in half turns, which the program works out for every frame (see
 // WaterPass::timeTerms). Each octave drifts the sample point of the
 // following ones a little along its own slope. Everything about an octave
 // but the sample position and the time term is constant, so the octaves
@@ -47,7 +47,6 @@ uniform float iHeight;
 // logarithm of the number of terms. With these polynomials in place of exp2
 // and of Horner's form, a frame costs a fifth less.
 
-#define INV_PI 0.318309886
 #define PI 3.14159265
 
 // The octave's shape exp(s - 1) for s = sin x in [-1, 1]: a Chebyshev fit of
@@ -62,9 +61,9 @@ float waveShape(float s)
 // The octaves count their phase x in half turns (pi radians), so that its
 // range reduction is one subtraction: x = k + r, k the nearest integer,
 // |r| <= 1/2, with the sign (-1)^k = (1 - 2k) + 4m, m = floor(x / 2 + 1/4)
-// taken beside it. The tables give the frequencies in half turns; the time
-// terms come in radians and are scaled here. This replaces a reduction by
-// pi in two steps (k pi split in two parts) before the sine's fit.
+// taken beside it. The tables give the frequencies in half turns, and the
+// program the time terms. This replaces a reduction by pi in two steps (k pi
+// split in two parts) before the sine's fit.
 // The wave exp(sin(pi x) - 1) and its slope exp(sin(pi x) - 1) cos(pi x)
 // are then polynomials in r straight away, with no sine in between: with t
 // = (-1)^k r, sin(pi x) = sin(pi t), cos(pi x) = (-1)^k cos(pi t), and each
@@ -100,9 +99,9 @@ float waveShape(float s)
 // from the slope's two parts, each with the constant folded in, so the next
 // phase is one step after the odd part rather than two. PHASE gives the
 // first octave its phase; the last octave needs no slope.
-#define PHASE(P, F, T) x = dot(P, position) * F + T * INV_PI;
+#define PHASE(P, F, T) x = dot(P, position) * F + T;
 #define OCTAVE(D, W, P, F, T) \
-    HALF_TURNS(x) xn = dot(P, position) * F + T * INV_PI; \
+    HALF_TURNS(x) xn = dot(P, position) * F + T; \
     wave = WAVE_EVEN(y, y2, y4) + (s * r) * WAVE_ODD(y, y2, y4); w += wave * W; \
     ge = SLOPE_EVEN(y, y2, y4); go = SLOPE_ODD(y, y2, y4); g = s * ge + r * go; position -= D * g; \
     x = (xn - (F * dot(P, D)) * s * ge) - r * ((F * dot(P, D)) * go);
@@ -130,14 +129,14 @@ float waveShape(float s)
 // sine and cosine are fits of the reduced phase (SINE_ODD, COSINE_EVEN,
 // beside the march's), which shortens the point's chain by the second step
 // of the reduction and the sign; the shifts a stay in radians, F * PI.
-#define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T * INV_PI; a = (P.x * dX + P.y * dY) * (F * PI);
+#define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T; a = (P.x * dX + P.y * dY) * (F * PI);
 #define LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
     HALF_TURNS(x) sine = (s * r) * SINE_ODD(y, y2, y4); cosine = s * COSINE_EVEN(y, y2, y4); \
     wave = waveShape(sine); a2 = a * a; sa = SA; ca = CA; dc = cosine * ca - sine * sa; \
     d = sine * ca + cosine * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; \
     dw = wave * (EA); wd += dw * W;
 #define SHIFTED_OCTAVE(D, W, SA, CA, EA, P, F, T) \
-    xn = dot(P, p) * F + T * INV_PI; an = (P.x * dX + P.y * dY) * (F * PI); \
+    xn = dot(P, p) * F + T; an = (P.x * dX + P.y * dY) * (F * PI); \
     LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
     g = wave * cosine; p -= D * g; \
     dc = dw * (cosine + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; \

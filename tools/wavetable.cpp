@@ -127,8 +127,8 @@ std::vector<Octave> octaves(int count, float *weightSum)
 // The direction, frequency and time term of an octave, as the arguments of
 // PHASE and of the octave before it. The stage counts the phases in half
 // turns, so the frequencies are divided by pi here, in double precision from
-// the loop's float frequency; the time terms come in radians (the stage
-// scales them).
+// the loop's float frequency; WaterPass gives the time terms in half turns
+// too.
 std::string phaseArguments(const Octave &o, int k)
 {
     const double pi = 3.14159265358979323846;

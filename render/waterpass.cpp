@@ -12,14 +12,16 @@ namespace WaterPass {
 TimeTerms timeTerms(double time)
 {
     const double period = 6.283185307179586;  // 2 pi, nearest double
+    const double halfTurn = 3.141592653589793;  // pi, nearest double
     TimeTerms terms {};
     for (int k = 0; k < Octaves::normalCount; ++k) {
         double term = std::fmod(Octaves::timeFactor(k) * time, period);
         if (term < 0.0)
             term += period;
-        // Rounding up to the float 2 pi is harmless: sin and cos of it are
-        // those of 0 to within a float's step.
-        terms[std::size_t(k)] = float(term);
+        // In half turns, as the stage counts its phases. Rounding up to 2
+        // is harmless: sin and cos of it are those of 0 to within a float's
+        // step.
+        terms[std::size_t(k)] = float(term / halfTurn);
     }
     return terms;
 }

@@ -32,7 +32,8 @@ struct Frame
 inline double timeFromMilliseconds(long long ms) { return double(ms) * 0.0005; }
 
 // Every octave's time term at the given time, its time factor times the time
-// reduced to [0, 2 pi), in double precision and then rounded to float; in
+// reduced to [0, 2 pi), in double precision, then in half turns (divided by
+// pi, so in [0, 2), the unit of the stage's phases) and rounded to float; in
 // the order of the uniform iTimeTerms, octave k at index k. The stage gets
 // the terms rather than the time because in single precision the product
 // would be millions of radians after a day (iTime 43200), in steps of a

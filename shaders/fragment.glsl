@@ -32,7 +32,7 @@ uniform float iHeight;
 // is sharp at the crest and broad in the trough, exp(sin(x) - 1), with x the
 // sample position along the octave's direction times its frequency, shifted
 // by the octave's time term T: its time factor times the time, reduced
-// modulo 2 pi, which the program works out for every frame (see
+// modulo 2 pi and counted in half turns, which the program works out for every frame (see
 // WaterPass::timeTerms). Each octave drifts the sample point of the
 // following ones a little along its own slope. Everything about an octave
 // but the sample position and the time term is constant, so the octaves
@@ -47,25 +47,7 @@ uniform float iHeight;
 // logarithm of the number of terms. With these polynomials in place of exp2
 // and of Horner's form, a frame costs a fifth less.
 
-// (sin x, cos x) from one range reduction, x = k pi + r with |r| <= pi / 2,
-// which saves about a tenth of a frame against sin and cos. The polynomials
-// are Chebyshev fits on that interval, to a few parts in 10^9 before
-// rounding; in float arithmetic they stay within 1.6e-7 of sin and cos over
-// it. k * PI_HIGH is exact for |x| < 2e5, far beyond the largest phase
-// (about 10^4, in the last octaves of the normal).
-#define INV_PI 0.318309886
-#define PI_HIGH 3.140625           // 8 significant bits
-#define PI_LOW 9.67653589793e-4    // pi - PI_HIGH
-vec2 sinCos(float x)
-{
-    float k = floor(x * INV_PI + 0.5);
-    float r = (x - k * PI_HIGH) - k * PI_LOW;
-    float r2 = r * r;
-    float r4 = r2 * r2;
-    float s = r + (r * r2) * ((-0.166666582 + r2 * 0.00833304971) + r4 * (-0.000198090172 + r2 * 2.60510774e-06));
-    float c = (1.0 - 0.5 * r2) + r4 * ((0.0416666344 + r2 * -0.00138883607) + r4 * (2.47601092e-05 + r2 * -2.60506567e-07));
-    return vec2(s, c) * (1.0 - 2.0 * (k - 2.0 * floor(k * 0.5)));  // (-1)^k
-}
+#define PI 3.14159265
 
 // The octave's shape exp(s - 1) for s = sin x in [-1, 1]: a Chebyshev fit of
 // degree 7, within 2e-7 of it in float arithmetic.
@@ -76,20 +58,54 @@ float waveShape(float s)
         + (s2 * s2) * ((0.0153166745 + s * 0.00306437397) + s2 * (0.000529472949 + s * 7.50450417e-05));
 }
 
-// One octave, whose phase x is already known: adds its wave to the mean and
-// drifts the sample point along the wave's negated derivative g = wave *
-// cos(x). It also works out the phase of the next octave (direction P,
-// frequency F, time term T): from the sample point before the drift, xn,
+// The octaves count their phase x in half turns (pi radians), so that its
+// range reduction is one subtraction: x = k + r, k the nearest integer,
+// |r| <= 1/2, with the sign (-1)^k = (1 - 2k) + 4m, m = floor(x / 2 + 1/4)
+// taken beside it. The tables give the frequencies in half turns, and the
+// program the time terms. This replaces a reduction by pi in two steps (k pi
+// split in two parts) before the sine's fit.
+// The wave exp(sin(pi x) - 1) and its slope exp(sin(pi x) - 1) cos(pi x)
+// are then polynomials in r straight away, with no sine in between: with t
+// = (-1)^k r, sin(pi x) = sin(pi t), cos(pi x) = (-1)^k cos(pi t), and each
+// of the two splits into an even part and r times an odd part, four
+// Chebyshev fits in y = r * r on [0, 1/4] (Estrin's form in y, y2 = y^2,
+// y4 = y^4): the wave's of 7 terms, within 3.1e-7 of it in float
+// arithmetic, the slope's of 6, within 1.3e-5. The slope only drifts the
+// sample point and moves the next phase by at most a tenth of its error.
+// With 5 terms each (4e-5 and 7e-5) the picture falls below the
+// straightforward stage's agreement with the model; 7 and 6 keep it where
+// 8 and 7 did.
+// The chain of an octave is thus the reduction, y and three levels of the
+// fits, against the sine's reduction and fit and then the wave's fit.
+#define WAVE_EVEN(y, y2, y4) (((0.36787945 + y * 1.81540823) + y2 * (-4.47900391 + y * -1.48614264)) + y4 * ((19.0183735 + y * -30.4142647) + y2 * 18.4558468))
+#define WAVE_ODD(y, y2, y4) (((1.15572715 + y * 9.45559223e-05) + y2 * (-7.5112915 + y * 12.4919434)) + y4 * ((0.25123176 + y * -24.4528694) + y2 * 24.9105892))
+#define SLOPE_EVEN(y, y2, y4) (((0.367866963 + y * 0.00360802258) + y2 * (-12.1177731 + y * 30.6163902)) + y4 * (-20.7926407 + y * -8.78218555))
+#define SLOPE_ODD(y, y2, y4) (((1.15572631 + y * -5.70295095) + y2 * (-2.83543468 + y * 48.3943214)) + y4 * (-96.6216125 + y * 70.1395035))
+// sin(pi r) / r and cos(pi r) for the normal, which needs the sine and the
+// cosine themselves: fits of 6 terms, within 2.6e-7 and 1.2e-7 of sin(pi r)
+// and cos(pi r) in float arithmetic.
+#define SINE_ODD(y, y2, y4) (((3.14159274 + y * -5.16771269) + y2 * (2.55016327 + y * -0.599252164)) + y4 * (0.0820503533 + y * -0.00702830404))
+#define COSINE_EVEN(y, y2, y4) (((1.0 + y * -4.93480206) + y2 * (4.05870914 + y * -1.33521199)) + y4 * (0.234937072 + y * -0.0243959315))
+#define HALF_TURNS(x) k = floor(x + 0.5); m = floor(x * 0.5 + 0.25); \
+    r = x - k; s = (1.0 - 2.0 * k) + 4.0 * m; y = r * r; y2 = y * y; y4 = y2 * y2;
+
+// One octave of the march, whose phase x is already known: adds its wave to
+// the mean and drifts the sample point along the wave's negated derivative
+// g = wave * cos. It also works out the phase of the next octave (direction
+// P, frequency F, time term T): from the sample point before the drift, xn,
 // less the drift's share, F dot(P, D) g, a constant times g. So the next
 // octave waits for g alone, not for the drifted point and a dot product;
-// the drifted point is first needed an octave later. PHASE gives the first
-// octave its phase; the last octave needs no cosine.
+// the drifted point is first needed an octave later. That share is taken
+// from the slope's two parts, each with the constant folded in, so the next
+// phase is one step after the odd part rather than two. PHASE gives the
+// first octave its phase; the last octave needs no slope.
 #define PHASE(P, F, T) x = dot(P, position) * F + T;
 #define OCTAVE(D, W, P, F, T) \
-    sc = sinCos(x); xn = dot(P, position) * F + T; \
-    wave = waveShape(sc.x); w += wave * W; \
-    g = wave * sc.y; position -= D * g; x = xn - (F * dot(P, D)) * g;
-#define LAST_OCTAVE(W) w += waveShape(sinCos(x).x) * W;
+    HALF_TURNS(x) xn = dot(P, position) * F + T; \
+    wave = WAVE_EVEN(y, y2, y4) + (s * r) * WAVE_ODD(y, y2, y4); w += wave * W; \
+    ge = SLOPE_EVEN(y, y2, y4); go = SLOPE_ODD(y, y2, y4); g = s * ge + r * go; position -= D * g; \
+    x = (xn - (F * dot(P, D)) * s * ge) - r * ((F * dot(P, D)) * go);
+#define LAST_OCTAVE(W) HALF_TURNS(x) w += (WAVE_EVEN(y, y2, y4) + (s * r) * WAVE_ODD(y, y2, y4)) * W;
 
 // The normal needs the detailed field at its point and one step along -x and
 // along +z, but only the differences of the three heights. heightSteps
@@ -109,18 +125,22 @@ float waveShape(float s)
 // The shifts a, like the phase, are worked out for the next octave during
 // the one before: the offsets' drift changes them by the same constant
 // F dot(P, D) times the drift's factor dc.
-#define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T; a = (P.x * dX + P.y * dY) * F;
+// The point's phase x is counted in half turns as in the march, and its
+// sine and cosine are fits of the reduced phase (SINE_ODD, COSINE_EVEN,
+// beside the march's), which shortens the point's chain by the second step
+// of the reduction and the sign; the shifts a stay in radians, F * PI.
+#define SHIFTED_PHASE(P, F, T) x = dot(P, p) * F + T; a = (P.x * dX + P.y * dY) * (F * PI);
 #define LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
-    sc = sinCos(x); s = sc.x; c = sc.y; wave = waveShape(s); \
-    a2 = a * a; sa = SA; ca = CA; dc = c * ca - s * sa; \
-    d = s * ca + c * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; \
+    HALF_TURNS(x) sine = (s * r) * SINE_ODD(y, y2, y4); cosine = s * COSINE_EVEN(y, y2, y4); \
+    wave = waveShape(sine); a2 = a * a; sa = SA; ca = CA; dc = cosine * ca - sine * sa; \
+    d = sine * ca + cosine * sa; d2 = d * d; d4 = d2 * d2; d8 = d4 * d4; \
     dw = wave * (EA); wd += dw * W;
 #define SHIFTED_OCTAVE(D, W, SA, CA, EA, P, F, T) \
-    xn = dot(P, p) * F + T; an = (P.x * dX + P.y * dY) * F; \
+    xn = dot(P, p) * F + T; an = (P.x * dX + P.y * dY) * (F * PI); \
     LAST_SHIFTED_OCTAVE(W, SA, CA, EA) \
-    g = wave * c; p -= D * g; \
-    dc = dw * (c + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; \
-    x = xn - (F * dot(P, D)) * g; a = an - (F * dot(P, D)) * dc;
+    g = wave * cosine; p -= D * g; \
+    dc = dw * (cosine + dc) + wave * dc; dX -= D.x * dc; dY -= D.y * dc; \
+    x = xn - (F * dot(P, D)) * g; a = an - (F * PI * dot(P, D)) * dc;
 
 // The octave tables: these two functions are written by tools/wavetable.cpp
 // (sealume-wavetable), and the build appends them to this file.

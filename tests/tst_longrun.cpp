@@ -87,7 +87,7 @@ void keep(const QString &name, const QList<QPair<QString, QImage>> &images)
 
 // The view's clock at its last frame, in whole milliseconds, read back from
 // the time terms it handed the fragment stage. Octave 0's term is its time
-// factor (2) × 0.0005 × milliseconds modulo 2 pi, in single precision: exact
+// factor (2) × 0.0005 × milliseconds modulo 2 pi, in half turns, in single precision: exact
 // to well below a millisecond. `near`, within a second of the clock, gives
 // the whole turns. -1 when no linked program is bound.
 qint64 viewClock(QtWater &view, qint64 near)
@@ -106,8 +106,9 @@ qint64 viewClock(QtWater &view, qint64 near)
     view.doneCurrent();
     if (linked != GL_TRUE)
         return -1;
-    const double period = 2.0 * std::acos(-1.0);
-    const double perMillisecond = Octaves::timeFactor(0) * 0.0005;
+    // The terms are in half turns.
+    const double period = 2.0;
+    const double perMillisecond = Octaves::timeFactor(0) * 0.0005 / std::acos(-1.0);
     const double turns = std::round((double(near) * perMillisecond - double(terms[0])) / period);
     return std::llround((double(terms[0]) + turns * period) / perMillisecond);
 }
@@ -211,19 +212,20 @@ void tst_LongRun::timeTermsFollowTheClock_data()
 
 // From the view's whole milliseconds to the stage: from one 25 ms tick to
 // the next, every octave's time term moves on by its time factor, 2 × 1.07^k,
-// times 0.0125, however long the clock has run.
+// times 0.0125, in half turns, however long the clock has run.
 void tst_LongRun::timeTermsFollowTheClock()
 {
     QFETCH(qint64, milliseconds);
-    const double period = 2.0 * std::acos(-1.0);
+    const double halfTurn = std::acos(-1.0);
+    const double period = 2.0;  // the terms are in half turns
     const WaterPass::TimeTerms now = WaterPass::timeTerms(WaterPass::timeFromMilliseconds(milliseconds));
     const WaterPass::TimeTerms next = WaterPass::timeTerms(WaterPass::timeFromMilliseconds(milliseconds + 25));
     for (int k = 0; k < 48; ++k) {
         const std::size_t i = std::size_t(k);
         QVERIFY2(now[i] >= 0.0f && now[i] <= float(period), qPrintable(QStringLiteral("octave %1").arg(k)));
-        const double expected = 2.0 * std::pow(1.07, k) * tick;
+        const double expected = 2.0 * std::pow(1.07, k) * tick / halfTurn;
         const double advance = std::remainder(double(next[i]) - double(now[i]) - expected, period) + expected;
-        QVERIFY2(std::abs(advance - expected) < 1e-6,
+        QVERIFY2(std::abs(advance - expected) < 1e-6 / halfTurn,  // a millionth of a radian
                  qPrintable(QStringLiteral("octave %1 moved on by %2 instead of %3")
                                 .arg(k)
                                 .arg(advance, 0, 'g', 9)

@@ -195,17 +195,20 @@ Uniforms readUniforms(QtWater &view)
         gl->glGetUniformfv(u.program, gl->glGetUniformLocation(u.program, "iWidth"), &u.width);
         gl->glGetUniformfv(u.program, gl->glGetUniformLocation(u.program, "iHeight"), &u.height);
         // The stage takes the time as every octave's time term, factor times
-        // time modulo 2 pi. The first two octaves, of factors 2 and 2.14,
+        // time modulo 2 pi, in half turns. The first two octaves, of factors 2 and 2.14,
         // beat with 0.14 times the time: that gives the time roughly (for
         // views younger than about 90 s), the first octave then to within
         // the float rounding of its term, far less than the 0.0005 of one
         // millisecond of the view's clock.
         GLfloat terms[4] = { -1.0f, -1.0f, -1.0f, -1.0f };
         gl->glGetUniformfv(u.program, gl->glGetUniformLocation(u.program, "iTimeTerms[0]"), terms);
-        const double period = 2.0 * std::acos(-1.0);
-        const double rough = std::fmod(double(terms[1]) - double(terms[0]) + period, period) / 0.14;
-        const double turns = std::round((2.0 * rough - double(terms[0])) / period);
-        const double milliseconds = std::round((double(terms[0]) + turns * period) / 2.0 / 0.0005);
+        const double halfTurn = std::acos(-1.0);
+        const double period = 2.0 * halfTurn;
+        const double term0 = double(terms[0]) * halfTurn;
+        const double term1 = double(terms[1]) * halfTurn;
+        const double rough = std::fmod(term1 - term0 + period, period) / 0.14;
+        const double turns = std::round((2.0 * rough - term0) / period);
+        const double milliseconds = std::round((term0 + turns * period) / 2.0 / 0.0005);
         u.time = float(milliseconds) * 0.0005f;
     }
     view.doneCurrent();

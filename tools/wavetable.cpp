@@ -10,7 +10,7 @@
 //
 // so the shader gets the loop's own values, some of them folded:
 //   direction         (sin iter, cos iter)
-//   frequency         phase
+//   frequency         phase / pi, for phases counted in half turns
 //   time term         the octave's element of the uniform iTimeTerms
 //   drift vector      normalize(sin iter, cos iter) * weight * DRAG_MULT
 //   weight            weight
@@ -125,10 +125,14 @@ std::vector<Octave> octaves(int count, float *weightSum)
 }
 
 // The direction, frequency and time term of an octave, as the arguments of
-// PHASE and of the octave before it.
+// PHASE and of the octave before it. The stage counts the phases in half
+// turns, so the frequencies are divided by pi here, in double precision from
+// the loop's float frequency; WaterPass gives the time terms in half turns
+// too.
 std::string phaseArguments(const Octave &o, int k)
 {
-    return vec2(o.sine, o.cosine) + ", " + literal(o.frequency) + ", " + timeTerm(k);
+    const double pi = 3.14159265358979323846;
+    return vec2(o.sine, o.cosine) + ", " + literal(float(double(o.frequency) / pi)) + ", " + timeTerm(k);
 }
 
 void printFunction(std::FILE *out, const char *name, int count)
@@ -136,7 +140,8 @@ void printFunction(std::FILE *out, const char *name, int count)
     float weightSum;
     const std::vector<Octave> table = octaves(count, &weightSum);
     std::fprintf(out, "float %s(vec2 position)\n{\n    float w = 0.0;\n    float x;\n    float xn;\n    float g;\n"
-                      "    vec2 sc;\n    float wave;\n", name);
+                      "    float wave;\n    float k;\n    float m;\n    float r;\n    float s;\n    float y;\n"
+                      "    float y2;\n    float y4;\n    float ge;\n    float go;\n", name);
     std::fprintf(out, "    PHASE(%s)\n", phaseArguments(table.front(), 0).c_str());
     for (int k = 0; k < count; ++k) {
         const Octave &o = table[std::size_t(k)];
@@ -331,8 +336,9 @@ void printNormalFunction(std::FILE *out, const char *name, int count)
     std::fprintf(out, "\nvec2 %s(vec2 p)\n{\n", name);
     std::fprintf(out, "    vec2 dX = vec2(-%s, 0.0);\n    vec2 dY = vec2(0.0, %s);\n", literal(normalStep).c_str(),
                  literal(normalStep).c_str());
-    std::fprintf(out, "    vec2 wd = vec2(0.0);\n    float x;\n    float xn;\n    float g;\n    float s;\n    float c;\n"
-                      "    float wave;\n    vec2 sc;\n    vec2 a;\n    vec2 an;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n"
+    std::fprintf(out, "    vec2 wd = vec2(0.0);\n    float x;\n    float xn;\n    float g;\n    float k;\n    float m;\n"
+                      "    float r;\n    float s;\n    float y;\n    float y2;\n    float y4;\n    float sine;\n"
+                      "    float cosine;\n    float wave;\n    vec2 a;\n    vec2 an;\n    vec2 a2;\n    vec2 sa;\n    vec2 ca;\n"
                       "    vec2 dc;\n    vec2 d;\n    vec2 d2;\n    vec2 d4;\n    vec2 d8;\n    vec2 dw;\n");
     std::fprintf(out, "    SHIFTED_PHASE(%s)\n", phaseArguments(table.front(), 0).c_str());
     for (int k = 0; k < count; ++k) {

@@ -16,16 +16,23 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 start_display xvfb -screen 0 1920x1080x24 || fail "no X server"
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-$DISPLAY_TMP}
-echo "== fragment stage: product against reference, frame by frame, iTime 3"
+echo "== fragment stage: product against reference, frame by frame, iTime 3; 5 runs of 31 frames"
+echo "   each, as a run's ratio moves by a tenth when other machines share the host"
+median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
 for size in 640x360 1280x720; do
-    "$build/tools/sealume-render" --size "$size" --time 3 --frames 15 \
-        --compare-fragment "$root/tests/reference/fragment.glsl"
+    ratios=()
+    for run in 1 2 3 4 5; do
+        ratios+=($("$build/tools/sealume-render" --size "$size" --time 3 --frames 31 \
+            --compare-fragment "$root/tests/reference/fragment.glsl" | tee "$DISPLAY_TMP/compare.txt" |
+            sed -n 's/^ratio of medians.*: //p'))
+    done
+    grep -v '^ratio' "$DISPLAY_TMP/compare.txt" | sed 's/^/  last run: /'
+    echo "$size: product / reference $(median "${ratios[@]}") (runs: ${ratios[*]})"
 done
 
 echo "== first frame with Mesa's shader cache off (a first run, or a new account): from the start of"
 echo "   sealume-render to its exit after one frame, compiling the stage included; 5 runs of each"
 echo "   stage, alternately, in ms; at the size of a preview pane, of a small window and of a screen"
-median() { printf '%s\n' "$@" | sort -n | sed -n 3p; }
 for size in 152x112 640x360 1280x720; do
     product=()
     reference=()

@@ -76,7 +76,10 @@ start_display() {
     "${server[@]}" -displayfd 3 -nolisten tcp -noreset 3>"$fdfile" >"$log" 2>&1 &
     DISPLAY_PID=$!
     track "$DISPLAY_PID"
-    if ! wait_until "$(scaled 20)" test -s "$fdfile"; then
+    # Named its display, or gone.
+    server_settled() { [ -s "$fdfile" ] || ! kill -0 "$DISPLAY_PID" 2>/dev/null; }
+    wait_until "$(scaled 20)" server_settled || true
+    if [ ! -s "$fdfile" ]; then
         echo "${server[0]} did not start:" >&2
         if [ "$kind" = xorg ]; then grep -E '\(EE\)' "$log.xorg" >&2 || true; else cat "$log" >&2; fi
         return 1

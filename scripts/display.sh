@@ -35,15 +35,15 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 scaled() { echo $(( $1 * ${SEALUME_TEST_TIME_FACTOR:-1} )); }
 
 # wait_until SECONDS COMMAND [ARGS...]: runs COMMAND every tenth of a second
-# until it succeeds; returns 1 once SECONDS (whole) have passed without.
+# until it succeeds; returns 1 once SECONDS (whole) have passed without. The
+# clock decides, not a count of tries, so a slow COMMAND gets no more time.
 wait_until() {
-    local limit=$1 i
+    local deadline=$((${EPOCHREALTIME/[.,]/} + $1 * 1000000))
     shift
-    for ((i = 0; i < limit * 10; i++)); do
-        "$@" && return 0
+    until "$@"; do
+        [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ] || return 1
         sleep 0.1
     done
-    "$@"
 }
 
 # start_display xvfb [Xvfb options...] | xorg CONF | xephyr [Xephyr options...]:
@@ -90,12 +90,10 @@ start_display() {
 # first_window PID SECONDS: prints the id of the first visible window of the
 # process PID, waiting up to SECONDS; returns 1 if none came or PID ended.
 first_window() {
-    local pid=$1 limit=$2 i window
-    for ((i = 0; i < limit * 10; i++)); do
-        window=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -n1 || true)
-        [ -n "$window" ] && { echo "$window"; return 0; }
-        kill -0 "$pid" 2>/dev/null || return 1
-        sleep 0.1
-    done
-    return 1
+    local window=""
+    shown_or_gone() {
+        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
+        [ -n "$window" ] || ! kill -0 "$1" 2>/dev/null
+    }
+    wait_until "$2" shown_or_gone "$1" && [ -n "$window" ] && echo "$window"
 }

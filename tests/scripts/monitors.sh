@@ -88,6 +88,14 @@ covered() {
 # ratio) shows a part of the picture, or more than the picture.
 true_pictures() {
     local i width height shot reference difference
+    # matches_reference I: monitor I, grabbed into $shot, is $reference
+    # within an RMSE (normalised to 0..1) of 0.01; sets difference.
+    matches_reference() {
+        import -window root -crop "${MONITORS[$1]}" +repage "$shot"
+        # compare exits 1 on any difference.
+        difference=$(compare -metric RMSE "$shot" "$reference" null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p' || true)
+        awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.01) }'
+    }
     for i in "${!MONITORS[@]}"; do
         IFS=x+ read -r width height _ <<<"${MONITORS[$i]}"
         reference=$TEST_TMP/reference-$i.png
@@ -95,14 +103,7 @@ true_pictures() {
             fail "sealume-render failed: $(cat "$TEST_TMP/render.log")"
         shot=$TEST_TMP/still-$i.png
         # Until the window is shown and drawn at its monitor's size.
-        for _ in $(seq 1 $(($(scaled 20) * 2))); do
-            import -window root -crop "${MONITORS[$i]}" +repage "$shot"
-            # RMSE, normalised to 0..1; compare exits 1 on any difference.
-            difference=$(compare -metric RMSE "$shot" "$reference" null: 2>&1 | sed -n 's/.*(\(.*\))/\1/p' || true)
-            awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.01) }' && break
-            sleep 0.5
-        done
-        awk -v d="$difference" 'BEGIN { exit !(d != "" && d < 0.01) }' ||
+        wait_until "$(scaled 20)" matches_reference "$i" ||
             fail "monitor $i (${MONITORS[$i]}, factor ${FACTORS[$i]}) does not show the picture at 100 %: RMSE $difference (at most 0.01)"
         echo "ok: monitor $i (${MONITORS[$i]}, factor ${FACTORS[$i]}) shows the picture at 100 %: RMSE $difference"
     done

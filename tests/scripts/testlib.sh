@@ -109,44 +109,31 @@ stage_package() {
 # ended PID SECONDS: true once PID, which need not be a child of this shell,
 # has exited (a zombie counts: whoever reaps it may take its time).
 ended() {
-    local i state
-    for i in $(seq 1 $(($2 * 10))); do
+    exited() {
+        local state
         state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || true)
-        [ -z "$state" ] || [ "$state" = Z ] && return 0
-        sleep 0.1
-    done
-    return 1
+        [ -z "$state" ] || [ "$state" = Z ]
+    }
+    wait_until "$2" exited "$1"
 }
+
+# gone PID: the process PID no longer runs.
+gone() { ! kill -0 "$1" 2>/dev/null; }
 
 # wait_for_exit PID SECONDS: waits for PID (a child of this shell) to end
 # and sets EXIT_CODE; returns 1 if it is still running after SECONDS.
 # Call it directly, not in $(...): only this shell can wait for its child.
 wait_for_exit() {
-    local pid=$1 limit=$2 i
-    for i in $(seq 1 $((limit * 10))); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            EXIT_CODE=0
-            wait "$pid" || EXIT_CODE=$?
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    wait_until "$2" gone "$1" || return 1
+    EXIT_CODE=0
+    wait "$1" || EXIT_CODE=$?
 }
 
 # wait_for_window NAME SECONDS: prints the id of the first visible window
 # whose name is NAME, waiting up to SECONDS.
 wait_for_window() {
-    local name=$1 limit=$2 i id
-    for i in $(seq 1 $((limit * 10))); do
-        id=$(xdotool search --onlyvisible --name "^${name}\$" 2>/dev/null | head -n1 || true)
-        if [ -n "$id" ]; then
-            echo "$id"
-            return 0
-        fi
-        sleep 0.1
-    done
-    return 1
+    named() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .; }
+    wait_until "$2" named "$1"
 }
 
 # start_host WxH: starts an xlogo (the only one) of that size as a host window owned by
@@ -185,14 +172,11 @@ watch_root() {
     ROOT_LOG=$TEST_TMP/root.log
     stdbuf -oL xev -root -event substructure >"$ROOT_LOG" 2>&1 &
     track $!
-    local round i probe
+    local round probe
     for round in 1 2 3 4 5; do
         xlogo -geometry 8x8+0+0 >/dev/null 2>&1 &
         probe=$!
-        for i in $(seq 1 $(($(scaled 2) * 10))); do
-            grep -q '^MapNotify' "$ROOT_LOG" && break
-            sleep 0.1
-        done
+        wait_until "$(scaled 2)" grep -q '^MapNotify' "$ROOT_LOG" || true
         kill "$probe" 2>/dev/null || true
         wait "$probe" 2>/dev/null || true
         grep -q '^MapNotify' "$ROOT_LOG" && { root_mark; return 0; }
@@ -212,17 +196,14 @@ root_events_since_mark() { tail -n +"$((ROOT_MARK + 1))" "$ROOT_LOG"; }
 # event when it removes the windows of a client that has gone. Waits a moment
 # for xev to catch up.
 withdrew() {
-    local hex i
-    hex=$(printf '0x%x' "$1")
-    for i in $(seq 1 $(($(scaled 2) * 10))); do
-        root_events_since_mark | awk -v window="$hex" '
+    withdrawal_seen() {
+        root_events_since_mark | awk -v window="$(printf '0x%x' "$1")" '
             /^UnmapNotify event/ { synthetic = / synthetic YES,/; next }
             synthetic && index($0, " window " window ",") { found = 1 }
             { synthetic = 0 }
-            END { exit !found }' && return 0
-        sleep 0.1
-    done
-    return 1
+            END { exit !found }'
+    }
+    wait_until "$(scaled 2)" withdrawal_seen "$1"
 }
 
 # expect_exit_zero WHAT [SECONDS]: the saver $saver ends within SECONDS
@@ -242,7 +223,7 @@ expect_exit_zero() {
 # MERGED_MOVES to N: then up to N moves after the twelfth may be needed, and
 # the output says how many were.
 twelve_moves() {
-    local window=$1 x=$2 y=$3 dx=$4 dy=$5 i j
+    local window=$1 x=$2 y=$3 dx=$4 dy=$5 i
     for i in $(seq 1 11); do
         xdotool mousemove --sync $((x + i * dx)) $((y + i * dy))
         frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
@@ -251,10 +232,7 @@ twelve_moves() {
     echo "ok: still running after 11 moves"
     xdotool mousemove $((x + 12 * dx)) $((y + 12 * dy))
     for i in $(seq 13 $((12 + ${MERGED_MOVES:-0}))); do
-        for j in $(seq 1 $(($(scaled 3) * 10))); do
-            kill -0 "$saver" 2>/dev/null || break 2
-            sleep 0.1
-        done
+        wait_until "$(scaled 3)" gone "$saver" && break
         echo "note: move $i sent, as the ones before reached the saver merged"
         xdotool mousemove $((x + i * dx)) $((y + i * dy))
     done
@@ -307,16 +285,11 @@ window_geometry() {
 # clipboard_image PNG [SECONDS]: waits up to SECONDS (10 unless given,
 # scaled) for an image on the clipboard and saves it in PNG.
 clipboard_image() {
-    local i targets
-    for i in $(seq 1 $(($(scaled "${2:-10}") * 5))); do
-        targets=$(xclip -selection clipboard -t TARGETS -o 2>/dev/null || true)
-        if grep -qx image/png <<<"$targets" &&
-            xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]; then
-            return 0
-        fi
-        sleep 0.2
-    done
-    return 1
+    image_copied() {
+        xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png &&
+            xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]
+    }
+    wait_until "$(scaled "${2:-10}")" image_copied "$1"
 }
 
 # saver_geometries: where the visible windows of $saver lie, on one line.
@@ -333,12 +306,12 @@ saver_geometries() {
 windows_on_monitors() {
     local windows=() window i
     # The windows appear one after the other.
-    for i in $(seq 1 $(($(scaled 30) * 10))); do
+    all_shown_or_gone() {
         mapfile -t windows < <(xdotool search --onlyvisible --pid "$saver" 2>/dev/null || true)
-        [ "${#windows[@]}" -ge "${#MONITORS[@]}" ] && break
-        kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
-        sleep 0.1
-    done
+        [ "${#windows[@]}" -ge "${#MONITORS[@]}" ] || ! kill -0 "$saver" 2>/dev/null
+    }
+    wait_until "$(scaled 30)" all_shown_or_gone || true
+    kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
     # Once every window draws, the saver has made all it will make.
     for window in "${windows[@]}"; do
         frames_drawn "$window" 2 || fail "window $window ($(window_geometry "$window")) shows no moving picture"

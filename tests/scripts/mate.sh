@@ -26,24 +26,10 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 stage_package "$package_dir"
 
-# The user's session ends by itself once asked to: killed, it would leave its
-# message bus running. The programs end before their package goes.
-user_dir="$TEST_TMP/user"
-session=""
-end_session() {
-    [ -n "$session" ] || return 0
-    touch "$user_dir/done"
-    wait_for_exit "$session" "$(scaled 20)" || return 1
-    session=""
-}
 show_logs() { tail -n 20 "$user_dir"/*.log >&2 2>/dev/null || true; }
-trap 'status=$?; [ $status -eq 0 ] || show_logs; end_session || status=1
-      stop_started
-      if sealume_known; then "${apt_get[@]}" purge sealume >"$TEST_TMP/purge.log" 2>&1 || { cat "$TEST_TMP/purge.log" >&2; status=1; }; fi
-      test_cleanup; exit $status' EXIT
+trap 'status=$?; [ $status -eq 0 ] || show_logs; package_test_cleanup $status' EXIT
 
-(cd "$TEST_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$TEST_TMP/install.log" 2>&1 ||
-    fail "apt-get install ./sealume_*.deb failed: $(cat "$TEST_TMP/install.log")"
+install_staged_package
 echo "ok: installed $DEB"
 
 start_randr_xorg
@@ -57,8 +43,7 @@ xrandr --output DUMMY0 --mode "sealume-${MONITORS[0]%%+*}" --output DUMMY1 --mod
 
 # The user's settings, in GLib's key file: Sealume alone, no locking (which
 # would need PAM), no activation by idleness of its own.
-mkdir -m 755 "$user_dir" "$user_dir/home"
-mkdir -m 700 "$user_dir/runtime"
+make_user_dir
 mkdir -p "$user_dir/home/.config/glib-2.0/settings"
 cat >"$user_dir/home/.config/glib-2.0/settings/keyfile" <<'SETTINGS'
 [org/mate/screensaver]
@@ -67,15 +52,12 @@ themes=['screensavers-sealume']
 lock-enabled=false
 idle-activation-enabled=false
 SETTINGS
-cp "$(dirname "$0")/shownlabels.py" "$user_dir/"
 chown -R nobody "$user_dir"
-user_env=(env HOME="$user_dir/home" XDG_RUNTIME_DIR="$user_dir/runtime" PATH=/usr/bin:/bin GSETTINGS_BACKEND=keyfile
-    XDG_CURRENT_DESKTOP=MATE)
-as_user() { setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "${user_env[@]}" "$@"; }
+mate_user() { as_user GSETTINGS_BACKEND=keyfile XDG_CURRENT_DESKTOP=MATE "$@"; }
 
 # The session: the daemon, then the preferences; their process ids and the
 # bus address go to files. It ends once $user_dir/done exists.
-as_user dbus-run-session -- bash -c '
+mate_user dbus-run-session -- bash -c '
     cd "$HOME/.."
     echo "$DBUS_SESSION_BUS_ADDRESS" >bus.new && mv bus.new bus
     mate-screensaver --no-daemon --debug >daemon.log 2>&1 &
@@ -101,7 +83,7 @@ done
 bus=$(cat "$user_dir/bus")
 daemon=$(cat "$user_dir/daemon.pid")
 preferences=$(cat "$user_dir/preferences.pid")
-command_as_user() { as_user DBUS_SESSION_BUS_ADDRESS="$bus" mate-screensaver-command "$@"; }
+command_as_user() { mate_user DBUS_SESSION_BUS_ADDRESS="$bus" mate-screensaver-command "$@"; }
 
 # sealume_pids PARENT: the Sealume.scr processes that PARENT started.
 sealume_pids() { pgrep -P "$1" -x Sealume.scr || true; }

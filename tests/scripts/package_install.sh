@@ -33,28 +33,9 @@ stage_package "$package_dir"
 
 packages_before=$(packages)
 named_before=$(named_after)
-# remove_package remove|purge
-remove_package() {
-    sealume_known || return 0
-    "${apt_get[@]}" "$1" sealume >"$TEST_TMP/$1.log" 2>&1 || { cat "$TEST_TMP/$1.log" >&2; return 1; }
-}
-# The user's session of the settings program (started below) ends by itself
-# once asked to: killed, it would leave its message bus running.
-user_dir="$TEST_TMP/user"
-session=""
-end_session() {
-    [ -n "$session" ] || return 0
-    touch "$user_dir/done"
-    wait_for_exit "$session" "$(scaled 20)" || return 1
-    session=""
-}
-# The programs end before their package goes.
-trap 'status=$?; end_session || status=1
-      stop_started
-      remove_package purge || status=1; test_cleanup; exit $status' EXIT
+trap 'package_test_cleanup $?' EXIT
 
-(cd "$TEST_TMP" && "${apt_get[@]}" install ./sealume_*.deb) >"$TEST_TMP/install.log" 2>&1 ||
-    fail "apt-get install ./sealume_*.deb failed: $(cat "$TEST_TMP/install.log")"
+install_staged_package
 [ -n "$(installed_version)" ] || fail "apt-get install left sealume uninstalled: $(cat "$TEST_TMP/install.log")"
 added=$(comm -13 <(echo "$packages_before") <(packages))
 [ "$added" = "installed sealume $(installed_version)" ] ||
@@ -96,21 +77,17 @@ echo "ok: Escape ends it with exit code 0"
 # accessibility layer, on a session bus of that user's own.
 description="/usr/share/xscreensaver/config/sealume.scr.xml"
 [ -f "$description" ] || fail "the package installs no $description"
-mkdir -m 755 "$user_dir" "$user_dir/home"
-mkdir -m 700 "$user_dir/runtime"
+make_user_dir
 {
     printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'splash:		False' 'dpmsEnabled:	False'
     sed -n '/^programs:/,/^$/p' /usr/share/doc/sealume/examples/sealume.xscreensaver-example
     echo
 } >"$user_dir/home/.xscreensaver"
-cp "$(dirname "$0")/shownlabels.py" "$user_dir/"
 chown -R nobody "$user_dir"
 start_xvfb -screen 0 1024x768x24
 # The session ends once $user_dir/done exists; then the bus and the
 # accessibility services started on it go too.
-setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-    env HOME="$user_dir/home" XDG_RUNTIME_DIR="$user_dir/runtime" PATH=/usr/bin:/bin \
-    dbus-run-session -- bash -c '
+as_user dbus-run-session -- bash -c '
         cd "$HOME/.."
         xscreensaver >daemon.log 2>&1 &
         sleep 1

@@ -106,6 +106,61 @@ stage_package() {
     DEB=$(basename "${debs[0]}")
 }
 
+# install_staged_package: apt-get installs the package that stage_package
+# staged, as a user would.
+install_staged_package() {
+    (cd "$TEST_TMP" && "${apt_get[@]}" install "./$DEB") >"$TEST_TMP/install.log" 2>&1 ||
+        fail "apt-get install ./$DEB failed: $(cat "$TEST_TMP/install.log")"
+}
+
+# remove_package remove|purge: apt-get removes or purges sealume, if dpkg
+# knows it; says what went wrong otherwise.
+remove_package() {
+    sealume_known || return 0
+    "${apt_get[@]}" "$1" sealume >"$TEST_TMP/$1.log" 2>&1 || { cat "$TEST_TMP/$1.log" >&2; return 1; }
+}
+
+# The desktop session of an unprivileged user (nobody), as the hosts of the
+# installed package run it: its folder $user_dir, with home, runtime folder
+# and the label reader shownlabels.py (make_user_dir); its session process
+# in $session, which ends by itself once $user_dir/done exists.
+user_dir=$TEST_TMP/user
+session=""
+make_user_dir() {
+    mkdir -m 755 "$user_dir" "$user_dir/home"
+    mkdir -m 700 "$user_dir/runtime"
+    cp "$(dirname "${BASH_SOURCE[0]}")/shownlabels.py" "$user_dir/"
+}
+
+# as_user [NAME=VALUE...] COMMAND...: runs COMMAND as nobody, in that home
+# and runtime folder, with a plain PATH and the variables given.
+as_user() {
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
+        env HOME="$user_dir/home" XDG_RUNTIME_DIR="$user_dir/runtime" PATH=/usr/bin:/bin "$@"
+}
+
+# end_session: asks the user's session to end and waits for it: killed, it
+# would leave its message bus running.
+end_session() {
+    [ -n "$session" ] || return 0
+    touch "$user_dir/done"
+    wait_for_exit "$session" "$(scaled 20)" || return 1
+    session=""
+}
+
+# package_test_cleanup STATUS: the end of a test that installed the package,
+# whatever ended it: the user's session, then every program, then the
+# package, which goes before the test's folder. Exits with STATUS, or 1 if
+# any of that failed.
+package_test_cleanup() {
+    local status=$1
+    end_session || status=1
+    stop_started
+    remove_package purge || status=1
+    test_cleanup
+    exit "$status"
+}
+
 # ended PID SECONDS: true once PID, which need not be a child of this shell,
 # has exited (a zombie counts: whoever reaps it may take its time).
 ended() {

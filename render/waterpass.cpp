@@ -11,8 +11,8 @@ namespace WaterPass {
 
 TimeTerms timeTerms(double time)
 {
-    const double period = 6.283185307179586;  // 2 pi, nearest double
     const double halfTurn = 3.141592653589793;  // pi, nearest double
+    const double period = 2.0 * halfTurn;
     TimeTerms terms {};
     for (int k = 0; k < Octaves::normalCount; ++k) {
         double term = std::fmod(Octaves::timeFactor(k) * time, period);

@@ -34,7 +34,7 @@ int main(int argc, char **argv)
     SignalQuit::catchSignals();
     // Without a display there is nothing to show and no input to end it;
     // say so through the exit code alone.
-    if (!windowSystemReachable(argc, argv))
+    if (!prepareWindowSystem(argc, argv))
         return 1;
     QApplication application(argc, argv);
     deliverEveryPointerMotion();

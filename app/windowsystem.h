@@ -2,11 +2,14 @@
 
 #include "saver/nativewindow.h"
 
-// Whether the window system can be reached at all, asked before the
-// application object exists: Qt aborts the process when it cannot open its
+// Chooses, before the application object exists, the window system that
+// serves the mode argv asks for, and readies Qt for it. False when no window
+// system can be reached at all: Qt aborts the process when it cannot open its
 // display, which would look like a crash to whoever started the program.
-// argv is scanned for Qt's own -display option.
-bool windowSystemReachable(int argc, char **argv);
+// Where one executable serves several window systems (X11 and Wayland), this
+// is the one place that picks; a platform the user names (QT_QPA_PLATFORM,
+// -platform) is kept.
+bool prepareWindowSystem(int argc, char **argv);
 
 // Call once the application object exists. From then on every pointer motion
 // that the window system reports reaches the windows as a mouse-move event of

@@ -4,7 +4,7 @@
 #include <algorithm>
 
 // The desktop is always there for a program that the Windows host starts.
-bool windowSystemReachable(int, char **)
+bool prepareWindowSystem(int, char **)
 {
     return true;
 }

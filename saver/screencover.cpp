@@ -1,5 +1,6 @@
 #include "saver/screencover.h"
 
+#include "saver/overlay.h"
 #include "saver/qtmain.h"
 
 #include <QGuiApplication>
@@ -9,6 +10,10 @@
 ScreenCover::ScreenCover(QObject *parent)
     : QObject(parent)
 {
+    // A Wayland compositor closes the layer surface of an output that goes,
+    // before the output's screen goes too; that close, of the last window
+    // perhaps, is no user's input.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     const QList<QScreen *> screens = QGuiApplication::screens();
     for (QScreen *screen : screens)
         cover(screen);
@@ -23,6 +28,7 @@ void ScreenCover::cover(QScreen *screen)
     // The window must sit on its screen before it is shown full screen, or
     // the window system makes it full screen on the screen it starts on.
     window->setGeometry(screen->geometry());
+    placeOnOverlay(*window, screen);
     window->showFullScreen();
     fit(*window, screen);
     // A mode, position or arrangement change: the window follows.
@@ -35,9 +41,6 @@ void ScreenCover::uncover(QScreen *screen)
     for (int i = 0; i < windows.size(); ++i) {
         if (windows.at(i).screen != screen)
             continue;
-        // Hidden first: a visible window that is deleted counts as closed,
-        // and closing the last one would end the program.
-        windows.at(i).window->hide();
         windows.removeAt(i);
         return;
     }

@@ -4,7 +4,8 @@
 set -euo pipefail
 
 # Build: compiler, CMake, Qt 5 widgets, the system OpenGL library, xcb.
-build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev)
+build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev
+    libwayland-dev liblayershellqtinterface-dev)
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Tests: input, window and clipboard tools; the Debian package (CPack runs

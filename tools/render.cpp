@@ -134,8 +134,8 @@ QString parse(const QStringList &arguments, Options &options)
 
 int main(int argc, char **argv)
 {
-    if (!windowSystemReachable(argc, argv))
-        return failure(QStringLiteral("cannot open the X display; run it on a display or under Xvfb"));
+    if (!prepareWindowSystem(argc, argv))
+        return failure(QStringLiteral("cannot reach a display; run it on a desktop or under Xvfb"));
     QGuiApplication application(argc, argv);
 
     Options options;

@@ -1,0 +1,106 @@
+#include "app/windowsystem.h"
+
+#include "app/displayprobe.h"
+#include "app/modeselection.h"
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QStringList>
+#include <QSurfaceFormat>
+
+#include <cstring>
+
+namespace {
+
+// The value of Qt's command-line option name (-platform, -display), or null.
+const char *optionValue(int argc, char **argv, const char *name)
+{
+    const char *value = nullptr;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], name) == 0)
+            value = argv[i + 1];
+    }
+    return value;
+}
+
+Mode modeOf(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    return selectMode(arguments).mode;
+}
+
+// Wayland, chosen for mode on a compositor that offers what offer says: the
+// full-screen windows become layer surfaces where it offers them, and every
+// view draws at its own pace.
+void readyWayland(Mode mode, const WaylandOffer &offer)
+{
+    // A layer surface lies above panels and above other programs' full-screen
+    // windows, and takes nothing from them. The setting holds for every
+    // window of the process, so only the full-screen mode asks for it;
+    // xdg-shell serves where the layer-shell plugin is missing.
+    if (mode == Mode::FullScreen && offer.layerShell && qEnvironmentVariableIsEmpty("QT_WAYLAND_SHELL_INTEGRATION"))
+        qputenv("QT_WAYLAND_SHELL_INTEGRATION", "layer-shell;xdg-shell");
+    // With a swap interval, Qt waits for each window's frame callback in
+    // turn before it swaps, so with two outputs every view would wait for
+    // both; the views' own timers set the pace.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setSwapInterval(0);
+    QSurfaceFormat::setDefaultFormat(format);
+}
+
+} // namespace
+
+bool prepareWindowSystem(int argc, char **argv)
+{
+    const char *display = optionValue(argc, argv, "-display");
+    QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (const char *named = optionValue(argc, argv, "-platform"))
+        platform = named;
+    const Mode mode = modeOf(argc, argv);
+
+    if (platform.isEmpty() && !display) {
+        // Nobody named one: Wayland where a compositor answers, whatever
+        // XDG_SESSION_TYPE says, but for the preview, whose hosts
+        // (XScreenSaver, MATE) are X11 programs that draw their panes in X
+        // windows.
+        const WaylandOffer offer = mode == Mode::Preview ? WaylandOffer() : waylandOffer();
+        if (!offer.reachable) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            return x11Reachable(nullptr);
+        }
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        readyWayland(mode, offer);
+        return true;
+    }
+    if (platform.startsWith("wayland") && !platform.contains(';')) {
+        const WaylandOffer offer = waylandOffer();
+        if (offer.reachable)
+            readyWayland(mode, offer);
+        return offer.reachable;
+    }
+    if (platform.isEmpty() || platform.startsWith("xcb"))
+        return x11Reachable(display);
+    // Another platform (offscreen, a list to fall back through, ...) handles
+    // its own start.
+    return true;
+}
+
+void deliverEveryPointerMotion()
+{
+    // The xcb platform merges motion events that wait in its queue into the
+    // last one, and it turns that on while the application object is being
+    // built; turning it off before then would have no effect.
+    QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+}
+
+// X11 and Wayland hosts start the settings with no window to open them over.
+bool openOverOwner(NativeWindow, NativeWindow)
+{
+    return false;
+}
+
+void releaseOwner(NativeWindow)
+{
+}

@@ -1,0 +1,27 @@
+#include "saver/overlay.h"
+
+#include <LayerShellQt/Window>
+#include <QGuiApplication>
+#include <QWidget>
+#include <QWindow>
+
+void placeOnOverlay(QWidget &window, QScreen *screen)
+{
+    // The X11 platform of the same executable, and Wayland without layer
+    // surfaces, have no such layer; the settings below are read only by the
+    // layer-shell integration, when it makes the surface on the first show.
+    if (QGuiApplication::platformName() != QLatin1String("wayland"))
+        return;
+    window.createWinId();
+    using Layer = LayerShellQt::Window;
+    Layer *layer = Layer::get(window.windowHandle());
+    layer->setLayer(Layer::LayerOverlay);
+    // Anchored to every edge with no size of its own, the surface takes the
+    // output's size, now and after every mode change.
+    layer->setAnchors(Layer::Anchors(Layer::AnchorTop | Layer::AnchorBottom | Layer::AnchorLeft | Layer::AnchorRight));
+    // Over panels too, rather than beside them.
+    layer->setExclusiveZone(-1);
+    layer->setKeyboardInteractivity(Layer::KeyboardInteractivityExclusive);
+    layer->setDesiredOutput(screen);
+    layer->setScope(QStringLiteral("sealume"));
+}

@@ -1,0 +1,6 @@
+#include "saver/overlay.h"
+
+// A full-screen window on Windows lies above the task bar already.
+void placeOnOverlay(QWidget &, QScreen *)
+{
+}

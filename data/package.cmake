@@ -1,7 +1,8 @@
 # The Debian package: `cpack -G DEB` (or the `package` target) in a build
 # directory makes sealume_<version>_amd64.deb from the install rules, laid out
 # under /usr. Its Depends come from dpkg-shlibdeps (package dpkg-dev) run on
-# the program, so they name the libraries it really links.
+# the program, so they name the libraries it really links, and name the Qt
+# plugins it loads.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sealume)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
@@ -9,6 +10,9 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# What no library names: on Wayland the program runs through Qt's Wayland
+# platform plugin, and its full-screen windows through the layer-shell one.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5, layer-shell-qt")
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SEALUME_MAINTAINER})

@@ -16,6 +16,7 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # and xrandr to switch and change its monitors;
 # Xephyr, for Wine); a desktop's window manager and panel.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
+    sway swayidle wayvnc grim wl-clipboard wtype xwayland qtwayland5 layer-shell-qt
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2)

@@ -4,8 +4,8 @@
 # `cmake --install --prefix /usr` lays out, with the same contents (the
 # program stripped), owned by root; its Depends are exactly the packages
 # that the libraries the program links ask for, with a lowest version for
-# the Qt 5 ones; its control fields carry the project's version, home page
-# and maintainer; its changelog is for this version; MATE's theme and the
+# the Qt 5 ones, and those of the Qt plugins it loads; its control fields
+# carry the project's version, home page and maintainer; its changelog is for this version; MATE's theme and the
 # manual page describe it with its short description; lintian has no warning
 # or error about it. Leaves the package in OUT_DIR for the install test.
 # usage: package.sh CPACK CMAKE BUILD_DIR SOURCE_DIR VERSION HOMEPAGE MAINTAINER OUT_DIR
@@ -73,8 +73,8 @@ diff <(needed "$TEST_TMP/stage/usr/bin/Sealume.scr") <(needed "$program") ||
     fail "the packaged program links other libraries than the built one"
 echo "ok: the same files as cmake --install --prefix /usr, the program stripped"
 
-# Depends: exactly what the libraries the program links ask for, nothing
-# else. Each library is the file the loader finds (ldd), its package the one
+# Depends: exactly what the libraries the program links ask for, and the
+# packages of the Qt plugins it loads, nothing else. Each library is the file the loader finds (ldd), its package the one
 # that holds that very file (dpkg -S), and what it asks for is the line its
 # package's symbols file gives for it (an alternative such as
 # "libqt5gui5 | libqt5gui5-gles" included), or else the package alone.
@@ -110,13 +110,20 @@ while read -r soname; do
     echo "${asks:-${package%%:*}}" | names >>"$TEST_TMP/asked"
     libraries=$((libraries + 1))
 done < <(needed "$program")
+# And the packages of the Qt plugins it loads on Wayland: the platform and
+# the layer shell.
+for plugin in platforms/libqwayland-generic.so wayland-shell-integration/liblayer-shell.so; do
+    package=$(dpkg -S "*/qt5/plugins/$plugin" 2>/dev/null | sed 's/: .*//; s/:.*//' | sort -u)
+    [ -n "$package" ] && [ "$(wc -l <<<"$package")" = 1 ] || fail "not one installed package holds the Qt plugin $plugin: '$package'"
+    echo "$package" >>"$TEST_TMP/asked"
+done
 sort -u "$TEST_TMP/asked" >"$TEST_TMP/asked.sorted"
 names <<<"$depends" | sort >"$TEST_TMP/depends.sorted"
 missing=$(comm -23 "$TEST_TMP/asked.sorted" "$TEST_TMP/depends.sorted" | paste -sd ',')
 extra=$(comm -13 "$TEST_TMP/asked.sorted" "$TEST_TMP/depends.sorted" | paste -sd ',')
 [ -z "$missing$extra" ] ||
-    fail "Depends is not what the $libraries linked libraries ask for: missing '$missing', not asked for '$extra' (Depends: $depends)"
-echo "ok: Depends is exactly what the $libraries libraries the program links ask for: $depends"
+    fail "Depends is not what the $libraries linked libraries and the Qt plugins ask for: missing '$missing', not asked for '$extra' (Depends: $depends)"
+echo "ok: Depends is exactly what the $libraries libraries the program links and its Qt plugins ask for: $depends"
 
 # The other control fields.
 [ "$(field Package)" = sealume ] || fail "Package is '$(field Package)'"

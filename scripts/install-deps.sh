@@ -13,14 +13,14 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # programs show, read through the accessibility layer on a session bus; X
 # servers that put two monitors side by side (Xorg with its dummy driver,
 # and xrandr to switch and change its monitors;
-# Xephyr, for Wine); a desktop's window manager and panel; another day on
-# the program's clock (faketime) and another language (locales, with the
-# test locales below).
+# Xephyr, for Wine); a desktop's window manager and panel; the launcher
+# started as a menu starts it (gio); another day on the program's clock
+# (faketime) and another language (locales, with the test locales below).
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2
-    faketime locales)
+    libglib2.0-bin faketime locales)
 # The settings dialog names days and months in the user's language: the
 # tests read it in this one, which Debian makes from /etc/locale.gen.
 test_locales=("de_DE.UTF-8 UTF-8")

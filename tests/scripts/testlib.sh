@@ -257,6 +257,16 @@ root_mark() { ROOT_MARK=$(wc -l <"$ROOT_LOG"); }
 # root_events_since_mark: the lines xev wrote since root_mark.
 root_events_since_mark() { tail -n +"$((ROOT_MARK + 1))" "$ROOT_LOG"; }
 
+# mapped_since_mark: the windows put on the screen as children of the root
+# window since root_mark (top-level windows, a terminal's too), one id a
+# line, as xev writes them (0x...).
+mapped_since_mark() {
+    root_events_since_mark | awk '
+        /^MapNotify event/ { mapped = 1; next }
+        mapped && match($0, / window 0x[0-9a-f]+,/) { print substr($0, RSTART + 8, RLENGTH - 9) }
+        { mapped = 0 }'
+}
+
 # withdrew WINDOW: since root_mark, the owner of WINDOW took it off the screen
 # itself, as a program does when it ends in order: toolkits announce that to
 # the root window with a synthetic UnmapNotify. The X server sends no such

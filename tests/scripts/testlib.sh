@@ -359,6 +359,37 @@ window_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w"x"h"+"x"+"y}'
 }
 
+# top_level WINDOW: the window's top-level ancestor, the one among its
+# ancestors that is a child of the root window (WINDOW itself, if it is one).
+top_level() {
+    local window=$1 tree root parent
+    while tree=$(xwininfo -children -id "$window") &&
+        root=$(sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree") &&
+        parent=$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree") &&
+        [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+        window=$parent
+    done
+    echo "$window"
+}
+
+# shown_only_inside PID HOST...: process PID shows a window, and every
+# window it shows lies inside one of the top-level windows HOST (ids,
+# decimal or 0x...): it draws in its host's window and puts nothing on the
+# screen elsewhere. Says what is wrong otherwise.
+shown_only_inside() {
+    local pid=$1 windows window outer host
+    shift
+    windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null) || { echo "pid $pid shows no window"; return 1; }
+    for window in $windows; do
+        outer=$(top_level "$window")
+        for host in "$@"; do
+            [ $((outer)) = $((host)) ] && continue 2
+        done
+        echo "window $(printf '0x%x' "$window") ($(window_geometry "$window")) of pid $pid lies in $(printf '0x%x' $((outer))), not in the host's $*"
+        return 1
+    done
+}
+
 # clipboard_image PNG [SECONDS]: waits up to SECONDS (10 unless given,
 # scaled) for an image on the clipboard and saves it in PNG.
 clipboard_image() {

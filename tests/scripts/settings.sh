@@ -111,12 +111,15 @@ built_line() {
         LC_ALL=$2 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$TEST_TMP/out.log" 2>&1 &
     pid=$!
     track "$pid"
-    id=$(wait_for_window Settings 20) || fail "$1, $2: no window titled Settings"
-    labels=$(/usr/bin/python3 "$(dirname "$0")/shownlabels.py" Sealume.scr 20) ||
-        fail "$1, $2: the accessibility layer reads no label of the dialog"
+    id=$(wait_for_window Settings "$(scaled 20)") || fail "$1, $2: no window titled Settings"
+    labels=""
+    built_shown() {
+        labels=$(/usr/bin/python3 "$(dirname "$0")/shownlabels.py" Sealume.scr 5) && line=$(grep '^Built' <<<"$labels")
+    }
+    wait_until "$(scaled 20)" built_shown ||
+        fail "$1, $2: the accessibility layer reads no Built line in the dialog, among: $labels"
     press_escape "$id"
-    wait_for_exit "$pid" 20 || fail "$1, $2: Escape did not end the program"
-    line=$(grep '^Built' <<<"$labels") || fail "$1, $2: the dialog shows no Built line among: $labels"
+    wait_for_exit "$pid" "$(scaled 20)" || fail "$1, $2: Escape did not end the program"
 }
 
 # in_words DAY LOCALE: DAY as the dialog writes a date, in LOCALE's words.

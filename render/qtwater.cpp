@@ -3,12 +3,18 @@
 #include "render/qvgeometryrectangle.h"
 #include "render/waterpass.h"
 
+#include <QCoreApplication>
 #include <QOpenGLShaderProgram>
 #include <QTimerEvent>
 
 QtWater::QtWater(QWidget *parent)
     : QOpenGLWidget(parent)
 {
+    // Qt keeps the shader programs it links for itself (those that put the
+    // view into its window) in a cache in the user's home folder; Sealume
+    // writes no files. Each context reads this when it links its first
+    // program, after the first view has been made.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     elapsedTimer.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

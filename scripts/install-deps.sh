@@ -14,12 +14,18 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # programs show, read through the accessibility layer on a session bus; X
 # servers that put two monitors side by side (Xorg with its dummy driver,
 # and xrandr to switch and change its monitors;
-# Xephyr, for Wine); a desktop's window manager and panel.
+# Xephyr, for Wine); a desktop's window manager and panel; the launcher
+# started as a menu starts it (gio); another day on the program's clock
+# (faketime) and another language (locales, with the test locales below).
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
     sway swayidle wayvnc grim wl-clipboard wtype xwayland qtwayland5 layer-shell-qt
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
-    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2)
+    xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2
+    libglib2.0-bin faketime locales)
+# The settings dialog names days and months in the user's language: the
+# tests read it in this one, which Debian makes from /etc/locale.gen.
+test_locales=("de_DE.UTF-8 UTF-8")
 # The Windows build: mingw-w64, Qt's source through apt-get source and
 # Debian's build of its qmake and code generators, and Wine to run the result.
 windows_packages=(qt5-qmake-bin qtbase5-dev-tools g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 cmake make perl python3 dpkg-dev wine wine64)
@@ -35,10 +41,26 @@ missing=()
 for package in "${wanted[@]}"; do
     dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo=sudo
-echo "Installing: ${missing[*]}" >&2
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}" >&2
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
+fi
+
+[ "${1:-run}" = test ] || exit 0
+# locale -a writes de_DE.UTF-8 as de_DE.utf8.
+missing_locales=()
+for entry in "${test_locales[@]}"; do
+    name=${entry%% *}
+    locale -a | grep -qix "${name%%.*}.utf-\?8" || missing_locales+=("$entry")
+done
+[ ${#missing_locales[@]} -eq 0 ] && exit 0
+echo "Generating locales: ${missing_locales[*]}" >&2
+for entry in "${missing_locales[@]}"; do
+    # Uncommented where Debian lists it commented out, added otherwise.
+    $sudo sed -i "s/^# *\($entry\)\$/\1/" /etc/locale.gen
+    grep -qx "$entry" /etc/locale.gen || echo "$entry" | $sudo tee -a /etc/locale.gen >/dev/null
+done
+$sudo locale-gen >&2

@@ -421,22 +421,33 @@ void TestPreview::endsWhenHostGoes()
 void TestPreview::hostComesLate_data()
 {
     QTest::addColumn<bool>("duringWait");
-    QTest::newRow("during the start-up wait") << true;
-    QTest::newRow("after the wait, before the first check") << false;
+    QTest::addColumn<QSize>("hostSize");
+
+    // Until the host comes the view has its size hint, 288x192 at 96 DPI: a
+    // host larger than that, and one smaller, as Windows' preview pane is.
+    const struct { const char *name; QSize size; } sizes[] = {
+        { "larger", QSize(480, 360) },
+        { "152x112", QSize(152, 112) },
+    };
+    for (const auto &size : sizes) {
+        QTest::addRow("%s, during the start-up wait", size.name) << true << size.size;
+        QTest::addRow("%s, after the wait, before the first check", size.name) << false << size.size;
+    }
 }
 
 // A host that is not there when the view is shown, but comes before the
 // view has given up on it, takes the view in as if it had been there from
-// the start, and the view watches it from then on. The host is larger than
-// the view's size hint, which the view has until the host comes: the sea
-// must fill the whole host, not only the size the view had before.
+// the start, and the view watches it from then on. The host's size differs
+// from the size hint that the view has until the host comes: the sea must
+// fill the whole host, no more and no less than the host's size.
 void TestPreview::hostComesLate()
 {
     QFETCH(bool, duringWait);
+    QFETCH(QSize, hostSize);
 
-    ForeignHost host(ForeignHost::Later, QSize(480, 360));
+    ForeignHost host(ForeignHost::Later, hostSize);
     QtPreview preview(host.id(), nullptr);
-    QVERIFY(preview.width() < host.size().width() && preview.height() < host.size().height());
+    QVERIFY(preview.width() != hostSize.width() && preview.height() != hostSize.height());
     if (duringWait) {
         // The show blocks this thread while it waits for the host; the host
         // comes once the view has begun to wait, however slowly the show

@@ -6,14 +6,17 @@
 # and the theme validate, the theme starts preview mode, which a link in
 # XScreenSaver's folder of hacks leads to, the icons are the Windows icon's
 # pictures, README's XScreenSaver entry is the installed one, and the
-# description is well-formed XML of the kind XScreenSaver reads.
+# description is well-formed XML of the kind XScreenSaver reads. The
+# launcher, met as a desktop's menu meets it, is listed for the menu on
+# every desktop and, started with `gio launch` in a private X server, opens
+# the settings dialog and no other window.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/testlib.sh"
 cmake=$1
 build=$2
 source_dir=$3
 
-for tool in desktop-file-validate identify compare python3; do
+for tool in desktop-file-validate identify compare python3 gio xdotool xprop xev Xvfb; do
     if ! command -v "$tool" >/dev/null; then
         echo "SKIP: $tool is not installed (scripts/install-deps.sh test installs it)"
         exit 77
@@ -100,6 +103,44 @@ prefix="$TEST_TMP/prefix with space"
 "$cmake" --install "$build" --prefix "$prefix" >/dev/null || fail "cmake --install --prefix failed"
 check_layout "$prefix"
 echo "ok: cmake --install --prefix '$prefix'"
+
+# listed DESKTOP: GLib's index of applications, which GNOME's and MATE's
+# menus and application grids build on, shows the launcher to a user of
+# DESKTOP (XDG_CURRENT_DESKTOP) who has Sealume under $prefix: neither
+# hidden, nor kept from the menus, nor meant for other desktops alone.
+listed() {
+    XDG_CURRENT_DESKTOP=$1 XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$TEST_TMP/no-data" PATH="$prefix/bin:$PATH" \
+        /usr/bin/python3 -c '
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+shown = [app.get_id() for app in Gio.AppInfo.get_all() if app.should_show()]
+raise SystemExit(0 if "sealume.desktop" in shown else 1)'
+}
+for desktop in MATE GNOME XFCE KDE; do
+    listed "$desktop" || fail "the launcher is not listed for the menus of $desktop"
+done
+echo "ok: the launcher is listed for the menus of MATE, GNOME, XFCE and KDE"
+
+# Started as a menu starts it, the launcher opens the settings dialog, the
+# program's only window: no terminal beside it.
+start_xvfb -screen 0 1024x768x24
+watch_root
+launcher="$prefix/share/applications/sealume.desktop"
+PATH="$prefix/bin:$PATH" LIBGL_ALWAYS_SOFTWARE=1 gio launch "$launcher" >"$TEST_TMP/gio.log" 2>&1 ||
+    fail "gio launch $launcher failed: $(cat "$TEST_TMP/gio.log")"
+dialog=$(wait_for_window Settings "$(scaled 20)") || fail "gio launch opened no settings dialog"
+launched=$(xprop -id "$dialog" _NET_WM_PID | awk '{ print $NF }')
+[ "$(readlink "/proc/$launched/exe")" = "$(readlink -f "$prefix/bin/Sealume.scr")" ] ||
+    fail "the settings dialog belongs to $(readlink "/proc/$launched/exe"), not the installed program"
+track "$launched"
+# Once the dialog draws, whatever the launch started is on the screen.
+frames_drawn "$dialog" 2 || fail "the settings dialog draws no moving sea"
+others=$(mapped_since_mark | grep -vx "$(printf '0x%x' "$dialog")" || true)
+[ -z "$others" ] || fail "the launcher put other windows on the screen beside the dialog: $(for window in $others; do xprop -id "$window" WM_CLASS _NET_WM_PID 2>&1; done)"
+xdotool windowfocus --sync "$dialog" key Escape
+ended "$launched" "$(scaled 20)" || fail "Escape did not end the program that the launcher started"
+echo "ok: gio launch opens the settings dialog and no other window"
 
 DESTDIR="$TEST_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null || fail "staged cmake --install failed"
 [ -z "$(find "$TEST_TMP/stage" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "staged install wrote outside its prefix"

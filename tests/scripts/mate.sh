@@ -2,13 +2,14 @@
 # MATE's screensaver with Sealume's theme from the installed package, as a
 # user meets it: run by an unprivileged user on a session bus of its own,
 # with locking off, on two monitors side by side ($MONITORS: RandR outputs
-# of Xorg's dummy driver, which is how GTK learns of monitors). mate-screensaver-preferences lists Sealume and
-# its preview draws the sea, and closing it ends the preview;
+# of Xorg's dummy driver, which is how GTK learns of monitors).
+# mate-screensaver-preferences lists Sealume and its preview draws the sea
+# inside its window and nowhere else, and closing it ends the preview;
 # `mate-screensaver-command --activate` starts Sealume in the saver window of
-# each monitor, drawing the sea there; `--deactivate` ends every one. MATE
-# runs a theme's program only from folders fixed under /usr, so the package
-# is installed with apt-get, as root, and purged however the test ends (a
-# kill -9 aside).
+# each monitor, drawing the sea there and nowhere else; `--deactivate` ends
+# every one. MATE runs a theme's program only from folders fixed under
+# /usr, so the package is installed with apt-get, as root, and purged
+# however the test ends (a kill -9 aside).
 # usage: mate.sh PACKAGE_DIR SCREENSHOT
 source "$(dirname "$0")/testlib.sh"
 package_dir=$1
@@ -126,6 +127,10 @@ done
 root_shows_sea "$preferences_shot" "$(scaled 30)" "$area" && sea=yes || sea=""
 import -window root "$preferences_shot"
 [ -n "$sea" ] || fail "the preview area $area shows no sea ($(sea_figures); see $preferences_shot)"
+# Once the view draws, whatever else the program would show is shown.
+frames_drawn "$(xdotool search --onlyvisible --pid "$preview" | head -n1)" 2 || fail "the preview's picture does not move"
+elsewhere=$(shown_only_inside "$preview" $(xdotool search --pid "$preferences" 2>/dev/null)) ||
+    fail "the preview draws outside the preferences' window: $elsewhere"
 echo "ok: the preview ($area) shows the sea ($(sea_figures)); screenshot $preferences_shot"
 
 kill -TERM "$preferences"
@@ -157,6 +162,10 @@ done
 [ "$(printf '%s\n' "${covered[@]}" | sort)" = "$(printf '%s\n' "${MONITORS[@]}" | sort)" ] ||
     fail "the Sealume.scr windows lie at ${covered[*]}, the monitors at ${MONITORS[*]}"
 monitors_show_sea 30
+for pid in "${savers[@]}"; do
+    elsewhere=$(shown_only_inside "$pid" $(xdotool search --pid "$daemon" 2>/dev/null)) ||
+        fail "Sealume.scr draws outside mate-screensaver's windows: $elsewhere"
+done
 import -window root "$shot"
 echo "ok: one Sealume.scr on each monitor, at ${covered[*]}; screenshot $shot"
 

@@ -18,7 +18,8 @@ export LIBGL_ALWAYS_SOFTWARE=1
 
 start_randr_xorg
 
-# The modes the monitors take; DUMMY1's second mode is larger than its first.
+# The modes the monitors take; DUMMY1's second mode is larger than its
+# first, and it goes back to the smaller one after.
 for mode in 640x400 480x300 560x350; do
     xrandr --newmode "sealume-$mode" $(mode_timing "$mode")
 done
@@ -170,7 +171,13 @@ size=$(identify -format '%wx%h' "$png")
 shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
 echo "ok: S copied a $size frame of the sea"
 
-MONITORS=(560x350+0+0)
+# A view that keeps drawing for its old, larger size leaves black bands
+# along the edges of the smaller one.
+MONITORS=(640x400+0+0 480x300+640+0)
+change "the second monitor's mode made smaller again" --output DUMMY1 --mode sealume-480x300
+covered
+
+MONITORS=(480x300+0+0)
 change "the first monitor off" --output DUMMY0 --off
 covered
 

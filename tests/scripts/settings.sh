@@ -1,6 +1,9 @@
 # Drives the real executable in settings mode: the dialog appears for the
 # arguments that are no saver mode, is fixed in size, keeps its water view
 # moving (also under the About box) and ends the program on Escape with 0.
+# Its "Built ..." line, read as a screen reader reads it, tells the build's
+# age on days after the build day and before it, and names the day and
+# month in the user's language.
 # Usage: settings.sh PATH/TO/Sealume.scr
 source "$(dirname "$0")/testlib.sh"
 
@@ -84,5 +87,77 @@ for argument in /c:123 /a; do
     press_escape "$id"
     wait_for_exit "$pid" 20 || fail "$argument: Escape did not end the program"
     [ "$EXIT_CODE" = 0 ] || fail "$argument: exit code $EXIT_CODE after Escape"
+done
+
+# The build-age line on other days than the build day and in another
+# language: the real program with its clock set by Debian's libfaketime to
+# noon of a given day (noon keeps the day clear of time zones; the monotonic
+# clock, which drives Qt's timers, stays true), its labels read through the
+# accessibility layer on a session bus of the test's own.
+# The library alone, preloaded: the faketime command would run the program
+# as a child of its own, which the test could not stop.
+faketime_library=$(dpkg -L libfaketime 2>/dev/null | grep '/libfaketimeMT\.so\.1$') ||
+    fail "faketime is not installed (scripts/install-deps.sh test installs it)"
+locale -a | grep -qix 'de_DE.utf-\?8' || fail "the locale de_DE.UTF-8 is not installed (scripts/install-deps.sh test makes it)"
+start_session_bus
+# Faketime's library is loaded ahead of a sanitizer runtime.
+export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+
+# built_line DAY LOCALE: sets line, the dialog's "Built ..." line when the
+# program's clock says DAY (YYYY-MM-DD) and its language is LOCALE.
+built_line() {
+    local labels
+    LD_PRELOAD=$faketime_library FAKETIME="@$1 12:00:00" FAKETIME_DONT_FAKE_MONOTONIC=1 \
+        LC_ALL=$2 QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 "$exe" >"$TEST_TMP/out.log" 2>&1 &
+    pid=$!
+    track "$pid"
+    id=$(wait_for_window Settings "$(scaled 20)") || fail "$1, $2: no window titled Settings"
+    labels=""
+    built_shown() {
+        labels=$(/usr/bin/python3 "$(dirname "$0")/shownlabels.py" Sealume.scr 5) && line=$(grep '^Built' <<<"$labels")
+    }
+    wait_until "$(scaled 20)" built_shown ||
+        fail "$1, $2: the accessibility layer reads no Built line in the dialog, among: $labels"
+    press_escape "$id"
+    wait_for_exit "$pid" "$(scaled 20)" || fail "$1, $2: Escape did not end the program"
+}
+
+# in_words DAY LOCALE: DAY as the dialog writes a date, in LOCALE's words.
+in_words() { LC_ALL=$2 date -d "$1" '+%A, %-d %B %Y'; }
+
+# days_between FROM TO: whole days from the day FROM to the day TO.
+days_between() { echo $((($(date -ud "$2" +%s) - $(date -ud "$1" +%s)) / 86400)); }
+
+# Far from the build: the line names the build day, and the age it states
+# is the distance from that day, whichever of its three forms it takes.
+far=2040-06-15
+built_line "$far" C.UTF-8
+if [[ $line =~ ^Built\ today,\ (.+)$ ]]; then
+    shown=${BASH_REMATCH[1]} age=0
+elif [[ $line =~ ^Built\ yesterday,\ (.+)$ ]]; then
+    shown=${BASH_REMATCH[1]} age=1
+elif [[ $line =~ ^Built\ on\ (.+),\ (-?[0-9]+)\ days\ ago$ ]]; then
+    shown=${BASH_REMATCH[1]} age=${BASH_REMATCH[2]}
+else
+    fail "on $far the dialog says '$line'"
+fi
+build=$(date -d "${shown#*, }" +%F) || fail "on $far the dialog names no day: '$line'"
+[ "$(in_words "$build" C.UTF-8)" = "$shown" ] || fail "on $far the dialog names '$shown', which is no day in English"
+[ "$age" = "$(days_between "$build" "$far")" ] ||
+    fail "on $far the dialog says '$line': $age days, but $build is $(days_between "$build" "$far") days before"
+echo "ok: on $far: $line"
+
+# Days after the build and one before it (a clock set back, or a build
+# from a machine whose clock ran ahead), and a language with other names:
+# DAYS-AFTER-THE-BUILD LOCALE LINE, where %s is the build day in words.
+for row in "1|C.UTF-8|Built yesterday, %s" "7|C.UTF-8|Built on %s, 7 days ago" \
+    "365|C.UTF-8|Built on %s, 365 days ago" "-30|C.UTF-8|Built on %s, -30 days ago" \
+    "7|de_DE.UTF-8|Built on %s, 7 days ago"; do
+    IFS='|' read -r after locale expected <<<"$row"
+    day=$(date -d "$build $after days" +%F)
+    expected=${expected/'%s'/$(in_words "$build" "$locale")}
+    built_line "$day" "$locale"
+    [ "$line" = "$expected" ] || fail "on $day in $locale the dialog says '$line', not '$expected'"
+    echo "ok: on $day in $locale: $line"
 done
 echo "PASS"

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
-"""Prints the text of every label and list cell that a running GTK program
-shows, one per line with its white space folded, as the desktop's
+"""Prints the text of every label and list cell that a running program
+(GTK or Qt) shows, one per line with its white space folded, as the desktop's
 accessibility layer reads them (AT-SPI): what a screen reader would say is
 on the screen.
 
@@ -27,7 +27,11 @@ def shown_labels(node):
     if not showing:
         return
     if role == Atspi.Role.LABEL:
-        text = Atspi.Text.get_text(node, 0, -1)
+        # GTK's labels carry their text as text; Qt's as their name alone.
+        if "Text" in node.get_interfaces():
+            text = Atspi.Text.get_text(node, 0, -1)
+        else:
+            text = node.get_name()
         if text.strip():
             yield " ".join(text.split())
     elif role == Atspi.Role.TABLE_CELL:

@@ -66,6 +66,18 @@ CONF
     start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
 }
 
+# start_session_bus: a private D-Bus session bus for the programs that the
+# test starts from then on, as a desktop session has one; the
+# accessibility layer (AT-SPI) starts on it when first asked. Exports
+# DBUS_SESSION_BUS_ADDRESS.
+start_session_bus() {
+    local address pid
+    { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+        fail "dbus-daemon did not start a session bus"
+    track "$pid"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
 # The icon's sizes, largest first, as the build states them (CTest passes
 # them on).
 read -r -a icon_sizes <<<"${SEALUME_ICON_SIZES:?the build passes SEALUME_ICON_SIZES}"
@@ -245,6 +257,16 @@ root_mark() { ROOT_MARK=$(wc -l <"$ROOT_LOG"); }
 # root_events_since_mark: the lines xev wrote since root_mark.
 root_events_since_mark() { tail -n +"$((ROOT_MARK + 1))" "$ROOT_LOG"; }
 
+# mapped_since_mark: the windows put on the screen as children of the root
+# window since root_mark (top-level windows, a terminal's too), one id a
+# line, as xev writes them (0x...).
+mapped_since_mark() {
+    root_events_since_mark | awk '
+        /^MapNotify event/ { mapped = 1; next }
+        mapped && match($0, / window 0x[0-9a-f]+,/) { print substr($0, RSTART + 8, RLENGTH - 9) }
+        { mapped = 0 }'
+}
+
 # withdrew WINDOW: since root_mark, the owner of WINDOW took it off the screen
 # itself, as a program does when it ends in order: toolkits announce that to
 # the root window with a synthetic UnmapNotify. The X server sends no such
@@ -335,6 +357,37 @@ MONITORS=(640x400+0+0 480x300+640+0)
 # window_geometry ID: where a window lies on the screen, as WxH+X+Y.
 window_geometry() {
     xwininfo -id "$1" | awk '/Absolute upper-left X/{x=$4} /Absolute upper-left Y/{y=$4} /Width/{w=$2} /Height/{h=$2} END{print w"x"h"+"x"+"y}'
+}
+
+# top_level WINDOW: the window's top-level ancestor, the one among its
+# ancestors that is a child of the root window (WINDOW itself, if it is one).
+top_level() {
+    local window=$1 tree root parent
+    while tree=$(xwininfo -children -id "$window") &&
+        root=$(sed -n 's/^ *Root window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree") &&
+        parent=$(sed -n 's/^ *Parent window id: \(0x[0-9a-f]*\).*/\1/p' <<<"$tree") &&
+        [ -n "$parent" ] && [ "$parent" != "$root" ]; do
+        window=$parent
+    done
+    echo "$window"
+}
+
+# shown_only_inside PID HOST...: process PID shows a window, and every
+# window it shows lies inside one of the top-level windows HOST (ids,
+# decimal or 0x...): it draws in its host's window and puts nothing on the
+# screen elsewhere. Says what is wrong otherwise.
+shown_only_inside() {
+    local pid=$1 windows window outer host
+    shift
+    windows=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null) || { echo "pid $pid shows no window"; return 1; }
+    for window in $windows; do
+        outer=$(top_level "$window")
+        for host in "$@"; do
+            [ $((outer)) = $((host)) ] && continue 2
+        done
+        echo "window $(printf '0x%x' "$window") ($(window_geometry "$window")) of pid $pid lies in $(printf '0x%x' $((outer))), not in the host's $*"
+        return 1
+    done
 }
 
 # clipboard_image PNG [SECONDS]: waits up to SECONDS (10 unless given,

@@ -2,8 +2,9 @@
 # A real XScreenSaver daemon, run as an unprivileged user in its own X server,
 # runs the installed Sealume.scr as its hack from the installed example entry.
 # Activated, Sealume's view is the saver window's only child, covers it and
-# draws the sea; deactivating ends Sealume, and so does SIGTERM on its own,
-# with exit status 0. Both times Sealume takes its view down itself.
+# draws the sea, and Sealume shows no window elsewhere; deactivating ends
+# Sealume, and so does SIGTERM on its own, with exit status 0. Both times
+# Sealume takes its view down itself.
 # usage: xscreensaver.sh CMAKE BUILD_DIR
 source "$(dirname "$0")/testlib.sh"
 cmake=$1
@@ -166,6 +167,9 @@ import -window root "$TEST_TMP/second.png"
 moved=$(compare -metric AE "$TEST_TMP/first.png" "$TEST_TMP/second.png" null: 2>&1 || true)
 [ "${moved%% *}" -gt 1000 ] 2>/dev/null || fail "the sea does not move: $moved pixels changed in a second"
 echo "ok: Sealume draws a moving sea ($(sea_figures); $moved pixels moved); screenshot $shot"
+# Its view has drawn for a second: whatever else it would show is shown.
+elsewhere=$(shown_only_inside "$SEALUME" "$SAVER") || fail "Sealume.scr shows a window outside the saver window: $elsewhere"
+echo "ok: Sealume shows no window outside the saver window"
 
 pid=$SEALUME
 root_mark

@@ -4,7 +4,7 @@
 # the first frame with the stage compiled afresh, how true both stages'
 # pictures are to the double-precision model, the view against a bare draw,
 # click-to-exit latency of full-screen mode, input against slow frames at
-# 1280x720, and the cost of more screens.
+# 1280x720, the cost of more screens, and on Wayland, of a second output.
 # usage: benchmarks/bench.sh [BUILD-DIR]   (default: build)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -95,4 +95,26 @@ for screens in 1 2 3; do
     for i in $(seq 0 $((screens - 1))); do args+=(-screen "$i" 640x360x24); done
     start_display xvfb "${args[@]}" || fail "no X server"
     "$build/benchmarks/sealume-viewbench" --screens --seconds 6 | tail -n1
+done
+
+echo "== Wayland (sway, headless): frames per second of each output's view, with one output and"
+echo "   with two side by side, 320x200 each; swaps counted over the 10 s after the first frame's 3 s"
+source "$root/scripts/sway.sh"
+stop_started
+for outputs in "320x200+0+0" "320x200+0+0 320x200+320+0"; do
+    # shellcheck disable=SC2086
+    start_sway $outputs || fail "no sway"
+    times=$DISPLAY_TMP/swaps
+    env -u QT_QPA_PLATFORM SEALUME_FRAMETIMES_FILE="$times" LD_PRELOAD="$build/benchmarks/libsealume-framecount.so" \
+        "$build/Sealume.scr" /s 2>/dev/null &
+    saver=$!
+    track "$saver"
+    wait_until 20 test -s "$times" || fail "no frame on Wayland"
+    sleep 13
+    kill -TERM "$saver"
+    wait "$saver" || true
+    awk -v outputs="$(wc -w <<<"$outputs")" 'NR == 1 { first = $1 }
+        $1 >= first + 3000 && $1 < first + 13000 { swaps++ }
+        END { printf "%d output(s): %.1f frames per second on each\n", outputs, swaps / 10 / outputs }' "$times"
+    stop_started
 done

@@ -3,7 +3,8 @@
 # Only missing packages are installed; uses sudo when not root.
 set -euo pipefail
 
-# Build: compiler, CMake, Qt 5 widgets, the system OpenGL library, xcb.
+# Build: compiler, CMake, Qt 5 widgets, the system OpenGL library, xcb,
+# Wayland's client library and KDE's layer-shell-qt.
 build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev
     libwayland-dev liblayershellqtinterface-dev)
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
@@ -16,9 +17,12 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # and xrandr to switch and change its monitors;
 # Xephyr, for Wine); a desktop's window manager and panel; the launcher
 # started as a menu starts it (gio); another day on the program's clock
-# (faketime) and another language (locales, with the test locales below).
+# (faketime) and another language (locales, with the test locales below);
+# Wayland desktops (sway headless with its idle daemon, wayvnc for its
+# seat's input, grim, wl-clipboard and wtype, XWayland; weston, which has
+# no layer shell) and the Qt plugins the program needs there.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
-    sway swayidle wayvnc grim wl-clipboard wtype xwayland qtwayland5 layer-shell-qt
+    sway swayidle wayvnc grim wl-clipboard wtype xwayland weston qtwayland5 layer-shell-qt
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2

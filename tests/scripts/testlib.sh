@@ -545,58 +545,6 @@ side_by_side() {
     twelve_moves "${ON_MONITOR[1]}" "$x" "$y" 20 15 "$limit"
 }
 
-# start_sway [xwayland]: a Wayland desktop as sway makes it, headless and run
-# by the unprivileged user (sway refuses root): one output for each of
-# $MONITORS, HEADLESS-1 and on, placed as they say, a bar docked along the
-# top of each, and with "xwayland" its XWayland. wayvnc, on a socket of its
-# own with no network, gives the seat the pointer and keyboard through
-# which `swaymsg seat` and wtype reach programs. Exports WAYLAND_DISPLAY (a
-# path, which clients of any user find), SWAYSOCK and, for this shell's
-# clients, an XDG_RUNTIME_DIR of their own; DISPLAY is XWayland's, or unset.
-start_sway() {
-    local config i width height x y
-    make_user_dir
-    chmod 755 "$TEST_TMP"
-    chown -R nobody "$user_dir/home" "$user_dir/runtime"
-    config=$user_dir/sway.config
-    for i in "${!MONITORS[@]}"; do
-        IFS=x+ read -r width height x y <<<"${MONITORS[$i]}"
-        echo "output HEADLESS-$((i + 1)) mode ${width}x${height} position $x $y"
-    done >"$config"
-    printf 'xwayland %s\nbar {\n    mode dock\n    position top\n}\n' "$([ "${1:-}" = xwayland ] && echo force || echo disable)" >>"$config"
-    as_user WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=${#MONITORS[@]} WLR_RENDERER=pixman \
-        sway -c "$config" >"$user_dir/sway.log" 2>&1 &
-    track $!
-    sway_answers() { compgen -G "$user_dir/runtime/sway-ipc.*.sock" >/dev/null && [ -S "$user_dir/runtime/wayland-1" ]; }
-    wait_until "$(scaled 20)" sway_answers || fail "sway did not start: $(tail -n 5 "$user_dir/sway.log")"
-    export WAYLAND_DISPLAY=$user_dir/runtime/wayland-1
-    SWAYSOCK=$(compgen -G "$user_dir/runtime/sway-ipc.*.sock")
-    export SWAYSOCK
-    # The shell that as_user ran in the background is not sway itself; the
-    # socket's name holds sway's process id.
-    SWAY_PID=${SWAYSOCK%.sock}
-    SWAY_PID=${SWAY_PID##*.}
-    track "$SWAY_PID"
-    mkdir -m 700 "$TEST_TMP/runtime"
-    export XDG_RUNTIME_DIR=$TEST_TMP/runtime
-    unset DISPLAY
-    if [ "${1:-}" = xwayland ]; then
-        # The display sway hands its programs, opened to root's clients too
-        # (XWayland takes only its own user's).
-        swaymsg -q exec "echo \$DISPLAY >$user_dir/home/display"
-        swaymsg -q exec "xhost +si:localuser:root"
-        wait_until "$(scaled 10)" test -s "$user_dir/home/display" || fail "sway names no XWayland display"
-        DISPLAY=$(cat "$user_dir/home/display")
-        export DISPLAY
-        wait_until "$(scaled 20)" xdpyinfo -display "$DISPLAY" >/dev/null 2>&1 || fail "XWayland ($DISPLAY) does not answer"
-    fi
-    wayvnc --unix-socket "$TEST_TMP/wayvnc.sock" >"$TEST_TMP/wayvnc.log" 2>&1 &
-    track $!
-    seat_has_input() { swaymsg -t get_seats | grep -q '"capabilities": 3'; }
-    wait_until "$(scaled 10)" seat_has_input || fail "wayvnc gave sway's seat no pointer and keyboard: $(cat "$TEST_TMP/wayvnc.log")"
-    echo "ok: sway runs with outputs ${MONITORS[*]}${1:+ and XWayland on $DISPLAY}"
-}
-
 # output_shows_sea N PNG TRIES [AREA]: grim's picture of output HEADLESS-N,
 # or only its AREA (WxH+X+Y), taken into PNG every half second, up to TRIES
 # times, until it shows_sea.

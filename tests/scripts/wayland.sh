@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
-# Sealume on a Wayland desktop, as its users run it: sway (start_sway), two
-# outputs side by side with a bar docked along their tops, input through
-# the seat that wayvnc gives it. Sealume is started as a user's desktop
-# starts it: no QT_QPA_PLATFORM, and XDG_SESSION_TYPE=tty, as when sway is
-# started from a console.
+# Sealume on a Wayland desktop, as its users run it: sway (start_sway of
+# scripts/sway.sh) with $MONITORS as outputs side by side and a bar docked
+# along their tops, input through the seat that wayvnc gives it. Sealume is
+# started as a user's desktop starts it: no QT_QPA_PLATFORM, and
+# XDG_SESSION_TYPE=tty, as when sway is started from a console.
 #   outputs: with XWayland there as well, the full-screen mode still covers
 #            every output natively: one layer surface on each, above the bar,
 #            none a window of sway's, the sea moving on each; outputs that
@@ -17,19 +17,23 @@
 #   idle:    swayidle starts it when the desktop goes idle; a key ends it
 #   preview: the preview stays on X11 where both are there, as its hosts
 #            are X11 programs
+#   fallback: on a compositor without layer surfaces (weston, as GNOME's
+#            Mutter), the saver's window is full screen on the output, and
+#            draws
 # Runs as root; sway itself runs as nobody.
 # usage: wayland.sh CHECK PATH/TO/Sealume.scr
 source "$(dirname "$0")/testlib.sh"
+source "$(dirname "$0")/../../scripts/sway.sh"
 check=$1
 scr=$2
-for tool in sway swaymsg wayvnc grim wl-paste wtype swayidle setpriv convert; do
+for tool in sway swaymsg wayvnc grim wl-paste wtype swayidle weston setpriv convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test installs it)"
 done
 export LIBGL_ALWAYS_SOFTWARE=1
 unset QT_QPA_PLATFORM
 export XDG_SESSION_TYPE=tty
 
-show_sway_log() { [ -z "${user_dir:-}" ] || tail -n 15 "$user_dir/sway.log" >&2 2>/dev/null || true; }
+show_sway_log() { [ -z "${SWAY_DIR:-}" ] || tail -n 15 "$SWAY_DIR/sway.log" >&2 2>/dev/null || true; }
 trap 'status=$?; [ $status -eq 0 ] || show_sway_log; test_cleanup; exit $status' EXIT
 
 # start_saver [ENV...]: starts full-screen mode; sets $saver. Its Wayland
@@ -98,12 +102,18 @@ shows_sea_on() {
     echo "ok: output HEADLESS-$1 ($(identify -format %wx%h "$png.full")) shows the sea, over its bar, moving"
 }
 
+# desktop [--xwayland]: start_sway on $MONITORS.
+desktop() {
+    start_sway "$@" "${MONITORS[@]}" || fail "no Wayland desktop"
+    echo "ok: sway runs with outputs ${MONITORS[*]}${DISPLAY:+ and XWayland on $DISPLAY}"
+}
+
 # click: a press and release of the left button where the pointer is.
 click() { swaymsg -q seat seat0 cursor press button1 && swaymsg -q seat seat0 cursor release button1; }
 
 case $check in
 outputs)
-    start_sway xwayland
+    desktop --xwayland
     start_saver
     covers_outputs
     for n in 1 2; do shows_sea_on "$n" 20; done
@@ -135,7 +145,7 @@ outputs)
     expect_exit_zero "a click"
     ;;
 input)
-    start_sway
+    desktop
     # A program already full screen on the first output: Sealume's settings,
     # which run natively on Wayland too.
     "$scr" 2>"$TEST_TMP/settings.log" &
@@ -199,7 +209,7 @@ input)
     echo "ok: with no compositor and no X server the saver exits with 1"
     ;;
 idle)
-    start_sway
+    desktop
     swayidle -w timeout 1 "exec $scr /s" >"$TEST_TMP/swayidle.log" 2>&1 &
     idle=$!
     track "$idle"
@@ -214,7 +224,7 @@ idle)
     echo "ok: swayidle starts the saver over every output, and a key ends it"
     ;;
 preview)
-    start_sway
+    desktop
     wayland=$WAYLAND_DISPLAY
     start_xvfb -screen 0 640x480x24
     start_host 320x240
@@ -225,6 +235,29 @@ preview)
         fail "the X11 host's window shows no sea with a compositor there too: $(sea_figures)"
     [ -z "$(sway_views "$saver")" ] || fail "the preview made Wayland windows: $(sway_views "$saver")"
     echo "ok: the preview draws in its X11 host with a compositor there too"
+    ;;
+fallback)
+    display_tmp
+    mkdir -m 700 "$DISPLAY_TMP/weston" "$DISPLAY_TMP/client"
+    XDG_RUNTIME_DIR=$DISPLAY_TMP/weston weston --backend=headless-backend.so --use-pixman --width=640 --height=400 \
+        --socket=wayland-1 --idle-time=0 >"$TEST_TMP/weston.log" 2>&1 &
+    track $!
+    wait_until "$(scaled 10)" test -S "$DISPLAY_TMP/weston/wayland-1" || fail "weston did not start: $(cat "$TEST_TMP/weston.log")"
+    export WAYLAND_DISPLAY=$DISPLAY_TMP/weston/wayland-1 XDG_RUNTIME_DIR=$DISPLAY_TMP/client
+    unset DISPLAY
+    start_saver
+    # drawn: how many times the saver has handed the compositor a picture.
+    drawn() { grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/saver.log" || true; }
+    full_screen() { grep -q '^\[.*\] xdg_toplevel@[0-9]*\.configure(640, 400, ' "$TEST_TMP/saver.log"; }
+    wait_until "$(scaled 20)" full_screen || fail "the saver's window was not made full screen (640x400)"
+    grep -q 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$TEST_TMP/saver.log" || fail "the saver asked for full screen on no output"
+    frames=$(drawn)
+    more_drawn() { [ "$(drawn)" -ge $((frames + 5)) ]; }
+    wait_until "$(scaled 20)" more_drawn || fail "the full-screen window does not draw"
+    ! grep -q get_layer_surface "$TEST_TMP/saver.log" || fail "the saver asked weston for a layer surface"
+    echo "ok: without layer surfaces the saver's window is full screen on the output and draws"
+    kill -TERM "$saver"
+    expect_exit_zero SIGTERM
     ;;
 *)
     fail "no check named '$check'"

@@ -90,14 +90,24 @@ covers_outputs() {
     echo "ok: one layer surface on each output: $(layer_surfaces | tr '\n' ' ')"
 }
 
-# shows_sea_on N TRIES: output HEADLESS-N shows the sea, and along the top,
-# where the bar lies, too.
+# bar_height N: how many rows along the top of output HEADLESS-N the bar
+# keeps for itself: where the output's workspace begins.
+bar_height() {
+    swaymsg -t get_workspaces | python3 -c '
+import json, sys
+print(min(w["rect"]["y"] for w in json.load(sys.stdin) if w["output"] == sys.argv[1]))' "HEADLESS-$1"
+}
+
+# shows_sea_on N TRIES: output HEADLESS-N shows the sea, and where its bar
+# lies too.
 shows_sea_on() {
-    local png=$TEST_TMP/output-$1.png width
+    local png=$TEST_TMP/output-$1.png width bar
     output_shows_sea "$1" "$png" "$(scaled "$2")" || fail "output HEADLESS-$1 shows no sea: $(sea_figures)"
     width=$(identify -format %w "$png.full")
-    output_shows_sea "$1" "$png" "$(scaled "$2")" "${width}x40+0+0" ||
-        fail "the top of output HEADLESS-$1, where the bar lies, shows no sea: $(sea_figures)"
+    bar=$(bar_height "$1")
+    [ "$bar" -gt 0 ] || fail "output HEADLESS-$1 has no bar"
+    output_shows_sea "$1" "$png" "$(scaled "$2")" "${width}x${bar}+0+0" ||
+        fail "the top of output HEADLESS-$1, where its bar lies (${bar} rows), shows no sea: $(sea_figures)"
     output_frames_drawn "$1" 2 || fail "the sea on output HEADLESS-$1 does not move"
     echo "ok: output HEADLESS-$1 ($(identify -format %wx%h "$png.full")) shows the sea, over its bar, moving"
 }
@@ -215,6 +225,8 @@ idle)
     track "$idle"
     started() { saver=$(pgrep -f -x "$scr /s" | head -n1) && [ -n "$saver" ]; }
     wait_until "$(scaled 20)" started || fail "swayidle did not start the saver: $(cat "$TEST_TMP/swayidle.log")"
+    # Stopped before swayidle, which waits for it.
+    track "$saver"
     # Once is enough: the input that ends the saver would start the next wait.
     kill "$idle"
     for n in 1 2; do shows_sea_on "$n" 20; done

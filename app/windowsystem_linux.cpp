@@ -42,9 +42,10 @@ void readyWayland(Mode mode, const WaylandOffer &offer)
     // xdg-shell serves where the layer-shell plugin is missing.
     if (mode == Mode::FullScreen && offer.layerShell && qEnvironmentVariableIsEmpty("QT_WAYLAND_SHELL_INTEGRATION"))
         qputenv("QT_WAYLAND_SHELL_INTEGRATION", "layer-shell;xdg-shell");
-    // With a swap interval, Qt waits for each window's frame callback in
-    // turn before it swaps, so with two outputs every view would wait for
-    // both; the views' own timers set the pace.
+    // With a swap interval, Qt waits before each swap for that window's
+    // frame callback (up to 100 ms), one window after the other on the one
+    // GUI thread, so each output's view would wait for the others'
+    // outputs too; the views' own timers set the pace.
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);

@@ -98,10 +98,11 @@ for screens in 1 2 3; do
 done
 
 echo "== Wayland (sway, headless): frames per second of each output's view, with one output and"
-echo "   with two side by side, 320x200 each; swaps counted over the 10 s after the first frame's 3 s"
+echo "   with two side by side, 160x100 each, so small that the frames cost little and what the views"
+echo "   wait for shows (the 25 ms timer allows 40); swaps counted over the 10 s after the first frame's 3 s"
 source "$root/scripts/sway.sh"
 stop_started
-for outputs in "320x200+0+0" "320x200+0+0 320x200+320+0"; do
+for outputs in "160x100+0+0" "160x100+0+0 160x100+160+0"; do
     # shellcheck disable=SC2086
     start_sway $outputs || fail "no sway"
     times=$DISPLAY_TMP/swaps

@@ -24,8 +24,9 @@ start_sway() {
         echo "output HEADLESS-$i mode ${width}x${height} position $x $y"
     done >"$SWAY_DIR/config"
     printf 'xwayland %s\nbar {\n    mode dock\n    position top\n}\n' "$xwayland" >>"$SWAY_DIR/config"
+    # A sway started before in this shell must not name this one's sockets.
     setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-        env HOME="$SWAY_DIR/home" XDG_RUNTIME_DIR="$SWAY_DIR/runtime" PATH=/usr/bin:/bin \
+        env -u SWAYSOCK -u WAYLAND_DISPLAY -u DISPLAY HOME="$SWAY_DIR/home" XDG_RUNTIME_DIR="$SWAY_DIR/runtime" PATH=/usr/bin:/bin \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$# WLR_RENDERER=pixman \
         sway -c "$SWAY_DIR/config" >"$SWAY_DIR/sway.log" 2>&1 &
     track $!

@@ -216,13 +216,19 @@ start_host() {
 # frames_drawn WINDOW N: waits until the picture in WINDOW has changed N
 # times. The saver reads its input between two frames, so after two new
 # frames everything sent to it before has been handled.
-frames_drawn() {
-    local target=$1 count=$2 last="" current i
-    for i in $(seq 1 $(($(scaled 10) * 20))); do
-        # Nothing to read while the window is not (yet) on the screen.
-        current=$(xwd -silent -id "$target" 2>/dev/null | md5sum) && [ "$current" != "$(md5sum </dev/null)" ] ||
-            current=""
-        if [ -n "$current" ] && [ "$current" != "$last" ]; then
+frames_drawn() { picture_changes "$2" xwd -silent -id "$1"; }
+
+# picture_changes COUNT COMMAND...: waits up to 15 s (scaled) until the
+# picture COMMAND writes has changed COUNT times; while COMMAND gives none
+# (a window not yet on the screen), there is nothing to compare.
+picture_changes() {
+    local count=$1 last="" current nothing deadline
+    shift
+    nothing=$(md5sum </dev/null)
+    deadline=$((${EPOCHREALTIME/[.,]/} + $(scaled 15) * 1000000))
+    while [ "${EPOCHREALTIME/[.,]/}" -lt "$deadline" ]; do
+        current=$("$@" 2>/dev/null | md5sum) || current=$nothing
+        if [ "$current" != "$nothing" ] && [ "$current" != "$last" ]; then
             [ -z "$last" ] || count=$((count - 1))
             last=$current
             [ "$count" -gt 0 ] || return 0
@@ -564,16 +570,4 @@ output_shows_sea() {
 # output_frames_drawn N COUNT: waits until the picture on output HEADLESS-N
 # has changed COUNT times: then what was sent to the saver before has been
 # handled.
-output_frames_drawn() {
-    local output=HEADLESS-$1 count=$2 last="" current i
-    for i in $(seq 1 $(($(scaled 10) * 10))); do
-        current=$(grim -o "$output" - 2>/dev/null | md5sum)
-        if [ "$current" != "$last" ]; then
-            [ -z "$last" ] || count=$((count - 1))
-            last=$current
-            [ "$count" -gt 0 ] || return 0
-        fi
-        sleep 0.05
-    done
-    return 1
-}
+output_frames_drawn() { picture_changes "$2" grim -o "HEADLESS-$1" -; }

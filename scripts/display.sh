@@ -15,12 +15,20 @@ track() { DISPLAY_PIDS+=("$1"); }
 
 # stop_started: stops every tracked process (X servers last, as they were
 # started first: a server that goes under a running client breaks its
-# connection) and removes the private folder.
+# connection) and removes the private folder. A process still there 10 s
+# (scaled) after SIGTERM gets SIGKILL: the cleanup after a failed check
+# meets the processes that the failure is about, a program that ignores
+# its quit or a host that waits for such a child, and must not wait for
+# them until the run's time limit.
 stop_started() {
     local i pid
     for ((i = ${#DISPLAY_PIDS[@]} - 1; i >= 0; i--)); do
         pid=${DISPLAY_PIDS[i]}
         kill "$pid" 2>/dev/null || true
+        if ! wait_until "$(scaled 10)" process_ended "$pid"; then
+            echo "stop_started: pid $pid ($(cat "/proc/$pid/cmdline" 2>/dev/null | tr '\0' ' ')) outlived SIGTERM; killed" >&2
+            kill -KILL "$pid" 2>/dev/null || true
+        fi
         wait "$pid" 2>/dev/null || true
     done
     DISPLAY_PIDS=()
@@ -29,6 +37,15 @@ stop_started() {
 }
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# process_ended PID: PID, which need not be a child of this shell, no
+# longer runs; a zombie counts, as whoever reaps it may take its time.
+process_ended() {
+    local state
+    # The state follows the name in parentheses, which may hold blanks.
+    state=$(sed -n 's/.*) \(.\).*/\1/p' "/proc/$1/stat" 2>/dev/null || true)
+    [ -z "$state" ] || [ "$state" = Z ]
+}
 
 # scaled N: N stretched by SEALUME_TEST_TIME_FACTOR (whole number, default 1),
 # for time limits that a sanitizer build needs more room for.

@@ -18,6 +18,7 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Xephyr, for Wine); a desktop's window manager and panel; the launcher
 # started as a menu starts it (gio); another day on the program's clock
 # (faketime) and another language (locales, with the test locales below);
+# the files a program looks up (strace);
 # Wayland desktops (sway headless with its idle daemon, wayvnc for its
 # seat's input, grim, wl-clipboard and wtype, XWayland; weston, which has
 # no layer shell) and the Qt plugins the program needs there.
@@ -26,7 +27,7 @@ test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2
-    libglib2.0-bin faketime locales)
+    libglib2.0-bin faketime locales strace)
 # The settings dialog names days and months in the user's language: the
 # tests read it in this one, which Debian makes from /etc/locale.gen.
 test_locales=("de_DE.UTF-8 UTF-8")

@@ -13,7 +13,8 @@ struct WaylandOffer
     // A compositor named by $WAYLAND_DISPLAY answers.
     bool reachable = false;
     // It offers layer surfaces (wlr-layer-shell): sway, Hyprland, river,
-    // labwc and KWin do, GNOME's Mutter does not.
+    // labwc and KWin do, GNOME's Mutter does not. Meaningless where the
+    // compositor is not reachable.
     bool layerShell = false;
 };
 

@@ -34,8 +34,6 @@ WaylandOffer waylandOffer()
     wl_registry_add_listener(registry, &registryListener, &offer);
     // One round trip: the compositor has answered and announced its globals.
     offer.reachable = wl_display_roundtrip(display) >= 0;
-    if (!offer.reachable)
-        offer.layerShell = false;
     wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return offer;

@@ -60,27 +60,25 @@ bool prepareWindowSystem(int argc, char **argv)
     if (const char *named = optionValue(argc, argv, "-platform"))
         platform = named;
     const Mode mode = modeOf(argc, argv);
+    const bool unnamed = platform.isEmpty() && !display;
+    const bool namedWayland = platform.startsWith("wayland") && !platform.contains(';');
 
-    if (platform.isEmpty() && !display) {
-        // Nobody named one: Wayland where a compositor answers, whatever
-        // XDG_SESSION_TYPE says, but for the preview, whose hosts
-        // (XScreenSaver, MATE) are X11 programs that draw their panes in X
-        // windows.
-        const WaylandOffer offer = mode == Mode::Preview ? WaylandOffer() : waylandOffer();
-        if (!offer.reachable) {
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            return x11Reachable(nullptr);
-        }
-        qputenv("QT_QPA_PLATFORM", "wayland");
-        readyWayland(mode, offer);
-        return true;
-    }
-    if (platform.startsWith("wayland") && !platform.contains(';')) {
+    // Where nobody named one: Wayland where a compositor answers, whatever
+    // XDG_SESSION_TYPE says, but for the preview, whose hosts (XScreenSaver,
+    // MATE) are X11 programs that draw their panes in X windows.
+    if (namedWayland || (unnamed && mode != Mode::Preview)) {
         const WaylandOffer offer = waylandOffer();
-        if (offer.reachable)
+        if (offer.reachable) {
+            if (unnamed)
+                qputenv("QT_QPA_PLATFORM", "wayland");
             readyWayland(mode, offer);
-        return offer.reachable;
+            return true;
+        }
+        if (namedWayland)
+            return false;
     }
+    if (unnamed)
+        qputenv("QT_QPA_PLATFORM", "xcb");
     if (platform.isEmpty() || platform.startsWith("xcb"))
         return x11Reachable(display);
     // Another platform (offscreen, a list to fall back through, ...) handles

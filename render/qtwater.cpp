@@ -7,14 +7,20 @@
 #include <QOpenGLShaderProgram>
 #include <QTimerEvent>
 
+// Qt keeps the shader programs it links for itself (those that put a view
+// into its window) in a cache in the user's home folder; Sealume writes no
+// files. The setting holds for the whole process, so it is made once, as the
+// application object of any program with views (the saver, its tools and
+// tests) is built; a context reads it when it links its first program.
+static void writeNoShaderCache()
+{
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+}
+Q_COREAPP_STARTUP_FUNCTION(writeNoShaderCache)
+
 QtWater::QtWater(QWidget *parent)
     : QOpenGLWidget(parent)
 {
-    // Qt keeps the shader programs it links for itself (those that put the
-    // view into its window) in a cache in the user's home folder; Sealume
-    // writes no files. Each context reads this when it links its first
-    // program, after the first view has been made.
-    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     elapsedTimer.start();
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 

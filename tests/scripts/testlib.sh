@@ -6,6 +6,7 @@
 
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/display.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/user.sh"
 
 TEST_TMP=$(mktemp -d /tmp/sealume-test.XXXXXX)
 # test_cleanup: what the test started goes, then its folder. A test with
@@ -145,11 +146,8 @@ make_user_dir() {
 }
 
 # as_user [NAME=VALUE...] COMMAND...: runs COMMAND as nobody, in that home
-# and runtime folder, with a plain PATH and the variables given.
-as_user() {
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-        env HOME="$user_dir/home" XDG_RUNTIME_DIR="$user_dir/runtime" PATH=/usr/bin:/bin "$@"
-}
+# and runtime folder.
+as_user() { as_nobody "$user_dir/home" "$user_dir/runtime" "$@"; }
 
 # end_session: asks the user's session to end and waits for it: killed, it
 # would leave its message bus running.
@@ -338,20 +336,27 @@ shows_sea() {
 RED=none GREEN=none BLUE=none SPREAD=none
 sea_figures() { echo "mean red $RED, green $GREEN, blue $BLUE, spread $SPREAD"; }
 
-# window_shows_sea WINDOW PNG TRIES [AREA]: grabs WINDOW (an id, or root
-# for the screen), or only its AREA (WxH+X+Y), into PNG every half second, up
-# to TRIES times, until it shows_sea. A window not yet on the screen counts
-# as a try.
-window_shows_sea() {
-    local window=$1 png=$2 tries=$3 i
+# grab_shows_sea PNG TRIES AREA GRAB...: runs GRAB, which writes a picture
+# to its standard output, every half second, up to TRIES times, until the
+# picture, or only its AREA (WxH+X+Y; empty: all of it), saved in PNG,
+# shows_sea. A grab that fails (a window not yet on the screen) counts as a
+# try. The whole picture stays in PNG.full.
+grab_shows_sea() {
+    local png=$1 tries=$2 area=$3 i
+    shift 3
     for i in $(seq 1 "$tries"); do
         rm -f "$png"
-        import -window "$window" ${4:+-crop "$4"} +repage "$png" 2>/dev/null || true
-        [ -s "$png" ] && shows_sea "$png" && return 0
+        if "$@" >"$png.full" 2>/dev/null && [ -s "$png.full" ]; then
+            convert "$png.full" ${area:+-crop "$area"} +repage "$png" 2>/dev/null && shows_sea "$png" && return 0
+        fi
         sleep 0.5
     done
     return 1
 }
+
+# window_shows_sea WINDOW PNG TRIES [AREA]: grab_shows_sea of WINDOW (an
+# id, or root for the screen).
+window_shows_sea() { grab_shows_sea "$2" "$3" "${4:-}" import -window "$1" png:-; }
 
 # root_shows_sea PNG TRIES [AREA]: window_shows_sea of the screen.
 root_shows_sea() { window_shows_sea root "$@"; }
@@ -551,23 +556,11 @@ side_by_side() {
     twelve_moves "${ON_MONITOR[1]}" "$x" "$y" 20 15 "$limit"
 }
 
-# output_shows_sea N PNG TRIES [AREA]: grim's picture of output HEADLESS-N,
-# or only its AREA (WxH+X+Y), taken into PNG every half second, up to TRIES
-# times, until it shows_sea.
-output_shows_sea() {
-    local output=HEADLESS-$1 png=$2 tries=$3 i
-    for i in $(seq 1 "$tries"); do
-        rm -f "$png"
-        if grim -o "$output" "$png.full" 2>/dev/null; then
-            convert "$png.full" ${4:+-crop "$4"} +repage "$png"
-            shows_sea "$png" && return 0
-        fi
-        sleep 0.5
-    done
-    return 1
-}
+# output_shows_sea OUTPUT PNG TRIES [AREA]: grab_shows_sea of the Wayland
+# output named OUTPUT, through grim.
+output_shows_sea() { grab_shows_sea "$2" "$3" "${4:-}" grim -o "$1" -; }
 
-# output_frames_drawn N COUNT: waits until the picture on output HEADLESS-N
-# has changed COUNT times: then what was sent to the saver before has been
-# handled.
-output_frames_drawn() { picture_changes "$2" grim -o "HEADLESS-$1" -; }
+# output_frames_drawn OUTPUT COUNT: waits until the picture on the Wayland
+# output OUTPUT has changed COUNT times: then what was sent to the saver
+# before has been handled.
+output_frames_drawn() { picture_changes "$2" grim -o "$1" -; }

@@ -100,6 +100,7 @@ done
 echo "== Wayland (sway, headless): frames per second of each output's view, with one output and"
 echo "   with two side by side, 160x100 each, so small that the frames cost little and what the views"
 echo "   wait for shows (the 25 ms timer allows 40); swaps counted over the 10 s after the first frame's 3 s"
+source "$root/scripts/user.sh"
 source "$root/scripts/sway.sh"
 stop_started
 for outputs in "160x100+0+0" "160x100+0+0 160x100+160+0"; do

@@ -1,44 +1,65 @@
-# A Wayland desktop for the tests and the benchmarks: sway, headless. Source
-# it after scripts/display.sh; it only defines functions.
+# A Wayland desktop for the tests and the benchmarks: sway, headless, and a
+# second sway nested in it whose outputs can really go. Source it after
+# scripts/display.sh and scripts/user.sh; it only defines functions.
 
-# start_sway [--xwayland] OUTPUT...: starts sway, headless and run by nobody
-# (sway refuses root), with one output for each OUTPUT (WxH+X+Y), named
-# HEADLESS-1 and on, and a bar docked along the top of each, as a desktop
-# has; with --xwayland its XWayland too. wayvnc, on a socket of its own and
-# with no network, gives the seat the pointer and keyboard through which
-# `swaymsg seat` and wtype reach programs. Exports WAYLAND_DISPLAY (a path,
-# which clients of any user find), SWAYSOCK and, for this shell's clients, an
-# XDG_RUNTIME_DIR of their own; DISPLAY is XWayland's, or unset. Sets
-# SWAY_PID and SWAY_DIR, sway's folder (its log: $SWAY_DIR/sway.log).
-start_sway() {
-    local xwayland=disable i width height x y
-    [ "${1:-}" = --xwayland ] && { xwayland=force; shift; }
-    display_tmp
-    chmod 711 "$DISPLAY_TMP"
-    SWAY_DIR=$DISPLAY_TMP/sway
-    mkdir -p "$SWAY_DIR/home" "$SWAY_DIR/runtime" "$DISPLAY_TMP/client"
-    chmod 700 "$SWAY_DIR/runtime" "$DISPLAY_TMP/client"
-    chown nobody "$SWAY_DIR/home" "$SWAY_DIR/runtime"
-    for ((i = 1; i <= $#; i++)); do
-        IFS=x+ read -r width height x y <<<"${!i}"
-        echo "output HEADLESS-$i mode ${width}x${height} position $x $y"
-    done >"$SWAY_DIR/config"
-    printf 'xwayland %s\nbar {\n    mode dock\n    position top\n}\n' "$xwayland" >>"$SWAY_DIR/config"
-    # A sway started before in this shell must not name this one's sockets.
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups \
-        env -u SWAYSOCK -u WAYLAND_DISPLAY -u DISPLAY HOME="$SWAY_DIR/home" XDG_RUNTIME_DIR="$SWAY_DIR/runtime" PATH=/usr/bin:/bin \
-        WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_HEADLESS_OUTPUTS=$# WLR_RENDERER=pixman \
-        sway -c "$SWAY_DIR/config" >"$SWAY_DIR/sway.log" 2>&1 &
+# launch_sway DIR [NAME=VALUE...]: starts sway as nobody (sway refuses root)
+# with DIR/config, DIR/home and DIR/runtime and the variables given, logging
+# to DIR/sway.log, and waits until it answers. A sway started before in this
+# shell must not name this one's sockets. Sets SWAY_PID and SWAYSOCK (not
+# exported) and LAUNCHED_DISPLAY, its Wayland socket.
+launch_sway() {
+    local dir=$1
+    shift
+    mkdir -p "$dir/home" "$dir/runtime"
+    chmod 700 "$dir/runtime"
+    chown nobody "$dir/home" "$dir/runtime"
+    as_nobody "$dir/home" "$dir/runtime" env -u SWAYSOCK -u DISPLAY "$@" \
+        sway -c "$dir/config" >"$dir/sway.log" 2>&1 &
     track $!
-    sway_answers() { compgen -G "$SWAY_DIR/runtime/sway-ipc.*.sock" >/dev/null && [ -S "$SWAY_DIR/runtime/wayland-1" ]; }
-    wait_until "$(scaled 20)" sway_answers || { echo "sway did not start: $(tail -n 5 "$SWAY_DIR/sway.log")" >&2; return 1; }
-    export WAYLAND_DISPLAY=$SWAY_DIR/runtime/wayland-1
-    SWAYSOCK=$(compgen -G "$SWAY_DIR/runtime/sway-ipc.*.sock")
-    export SWAYSOCK
+    sway_answers() { compgen -G "$dir/runtime/sway-ipc.*.sock" >/dev/null && [ -S "$dir/runtime/wayland-1" ]; }
+    wait_until "$(scaled 20)" sway_answers || { echo "sway did not start: $(tail -n 5 "$dir/sway.log")" >&2; return 1; }
+    LAUNCHED_DISPLAY=$dir/runtime/wayland-1
+    SWAYSOCK=$(compgen -G "$dir/runtime/sway-ipc.*.sock")
     # The process id in the socket's name is sway's own.
     SWAY_PID=${SWAYSOCK%.sock}
     SWAY_PID=${SWAY_PID##*.}
     track "$SWAY_PID"
+}
+
+# A bar docked along the top of each output, as a desktop has.
+SWAY_BAR='bar {
+    mode dock
+    position top
+}'
+
+# start_sway [--xwayland] [--config FILE] OUTPUT...: starts sway, headless,
+# with one output for each OUTPUT (WxH+X+Y), named HEADLESS-1 and on, and a
+# bar on each; with --xwayland its XWayland too; FILE's lines go into its
+# configuration (some, such as seat settings, do not hold when given later
+# through swaymsg: a seat reconfigured so loses wayvnc's devices). wayvnc, on a socket of its own and with no
+# network, gives the seat the pointer and keyboard through which
+# `swaymsg seat` and wtype reach programs. Exports WAYLAND_DISPLAY (a path,
+# which clients of any user find), SWAYSOCK and, for this shell's clients,
+# an XDG_RUNTIME_DIR of their own; DISPLAY is XWayland's, or unset. Sets
+# SWAY_PID and SWAY_DIR, sway's folder (its log: $SWAY_DIR/sway.log).
+start_sway() {
+    local xwayland=disable extra=/dev/null i width height x y
+    [ "${1:-}" = --xwayland ] && { xwayland=force; shift; }
+    [ "${1:-}" = --config ] && { extra=$2; shift 2; }
+    display_tmp
+    chmod 711 "$DISPLAY_TMP"
+    SWAY_DIR=$DISPLAY_TMP/sway
+    mkdir -p "$SWAY_DIR" "$DISPLAY_TMP/client"
+    chmod 700 "$DISPLAY_TMP/client"
+    for ((i = 1; i <= $#; i++)); do
+        IFS=x+ read -r width height x y <<<"${!i}"
+        echo "output HEADLESS-$i mode ${width}x${height} position $x $y"
+    done >"$SWAY_DIR/config"
+    printf 'xwayland %s\n%s\n' "$xwayland" "$SWAY_BAR" >>"$SWAY_DIR/config"
+    cat "$extra" >>"$SWAY_DIR/config"
+    launch_sway "$SWAY_DIR" -u WAYLAND_DISPLAY WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 \
+        WLR_HEADLESS_OUTPUTS=$# WLR_RENDERER=pixman || return 1
+    export WAYLAND_DISPLAY=$LAUNCHED_DISPLAY SWAYSOCK
     export XDG_RUNTIME_DIR=$DISPLAY_TMP/client
     unset DISPLAY
     if [ "$xwayland" = force ]; then
@@ -55,4 +76,24 @@ start_sway() {
     track $!
     seat_has_input() { swaymsg -t get_seats | grep -q '"capabilities": 3'; }
     wait_until "$(scaled 10)" seat_has_input || { echo "wayvnc gave sway's seat no pointer and keyboard: $(cat "$DISPLAY_TMP/wayvnc.log")" >&2; return 1; }
+}
+
+# start_nested_sway COUNT: inside the sway of start_sway, a second sway with
+# COUNT outputs, WL-1 and on, each a window of the first one's, titled
+# "wlroots - WL-N" and tiled side by side, with a bar on each. Headless
+# outputs cannot be switched off (the commit fails), but these go when
+# their window is closed, and take the size their window is given: a
+# monitor unplugged, and one whose mode changes. The seat's input reaches
+# the nested sway through its windows. Exports WAYLAND_DISPLAY and SWAYSOCK
+# for the nested sway; sets OUTER_SWAYSOCK, NESTED_DIR and SWAY_PID (the
+# nested one's).
+start_nested_sway() {
+    OUTER_SWAYSOCK=$SWAYSOCK
+    NESTED_DIR=$DISPLAY_TMP/nested
+    mkdir -p "$NESTED_DIR"
+    printf 'xwayland disable\n%s\n' "$SWAY_BAR" >"$NESTED_DIR/config"
+    # The first sway's socket lies in its runtime folder, open to nobody.
+    launch_sway "$NESTED_DIR" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" WLR_BACKENDS=wayland \
+        WLR_WL_OUTPUTS="$1" WLR_RENDERER=pixman || return 1
+    export WAYLAND_DISPLAY=$LAUNCHED_DISPLAY SWAYSOCK
 }

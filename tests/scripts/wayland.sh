@@ -6,26 +6,38 @@
 # XDG_SESSION_TYPE=tty, as when sway is started from a console.
 #   outputs: with XWayland there as well, the full-screen mode still covers
 #            every output natively: one layer surface on each, above the bar,
-#            none a window of sway's, the sea moving on each; outputs that
-#            come, are switched off and on again and change their mode are
-#            followed; a click ends it with 0
+#            none a window of sway's, the sea moving on each; an output that
+#            comes and one whose mode changes are followed; a click ends it
+#            with 0
+#   unplug:  on a sway nested in sway, whose outputs really go: an output
+#            removed while the saver runs takes its surface with it, and the
+#            saver and the other output's sea go on; the other output grows
+#            and is covered to its edges; an output added gets the sea
 #   input:   without XWayland: another program full screen before the saver
 #            is full screen after it; 11 moves do nothing, the 12th ends the
 #            saver with 0; S copies the frame to the Wayland clipboard; a
 #            key, a click, SIGTERM end it with 0; losing the compositor ends
 #            it with 1, and with no compositor and no X server it exits 1
-#   idle:    swayidle starts it when the desktop goes idle; a key ends it
-#   preview: the preview stays on X11 where both are there, as its hosts
-#            are X11 programs
+#   idle:    the README's sway setup, as it stands, with its times
+#            shortened: swayidle starts the saver over every output with no
+#            pointer over the sea; the lock's and the outputs' timeouts fire
+#            while it runs; a key ends it
+#   xwayland: the preview stays on X11 where both are there, as its hosts
+#            are X11 programs; QT_QPA_PLATFORM=xcb puts the full-screen
+#            mode and the dialog on X11 (XWayland) too
 #   fallback: on a compositor without layer surfaces (weston, as GNOME's
 #            Mutter), the saver's window is full screen on the output, and
 #            draws
+#   rest:    on weston, which stops asking for frames once it has been idle
+#            a while: the saver then draws at most a frame a second
 # Runs as root; sway itself runs as nobody.
-# usage: wayland.sh CHECK PATH/TO/Sealume.scr
+# usage: wayland.sh CHECK PATH/TO/Sealume.scr PATH/TO/Sealume.scr.6
 source "$(dirname "$0")/testlib.sh"
 source "$(dirname "$0")/../../scripts/sway.sh"
+readme=$(dirname "$0")/../../README.md
 check=$1
 scr=$2
+manpage=$3
 for tool in sway swaymsg wayvnc grim wl-paste wtype swayidle weston setpriv convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test installs it)"
 done
@@ -44,30 +56,35 @@ start_saver() {
     track "$saver"
 }
 
-# sway_views PID: the windows of PID that sway manages (its tree), one a line.
+# sway_views PID: the windows of PID that sway manages (its tree), one a
+# line: shell (xdg_shell or xwayland), app id, name, full-screen mode, rect.
 sway_views() {
     swaymsg -t get_tree | python3 -c '
 import json, sys
 def walk(node):
     if node.get("pid") == int(sys.argv[1]):
-        print(node.get("app_id"), node.get("name"), node.get("fullscreen_mode"), node["rect"])
+        print(node.get("shell"), node.get("app_id"), node.get("name"), node.get("fullscreen_mode"), node["rect"])
     for child in node.get("nodes", []) + node.get("floating_nodes", []):
         walk(child)
 walk(json.load(sys.stdin))' "$1"
 }
 
-# active_outputs: the size of every active output, WxH, one a line, sorted.
-active_outputs() {
+# outputs_json FIELD: FIELD (name, or size as WxH) of every active output,
+# one a line, sorted.
+outputs_json() {
     swaymsg -t get_outputs | python3 -c '
 import json, sys
 for output in json.load(sys.stdin):
     if output["active"]:
-        print("%dx%d" % (output["current_mode"]["width"], output["current_mode"]["height"]))' | sort
+        mode = output["current_mode"]
+        print(output["name"] if sys.argv[1] == "name" else "%dx%d" % (mode["width"], mode["height"]))' "$1" | sort
 }
+active_outputs() { outputs_json size; }
 
 # layer_surfaces: the size of every layer surface the saver holds now, as the
 # compositor last configured it, one a line, sorted; read from its protocol
-# log (ids are reused once destroyed).
+# log (ids are reused once destroyed). A surface the compositor closed (its
+# output went) counts until the saver destroys it.
 layer_surfaces() {
     sed 's/^\[[^]]*\] *//' "$TEST_TMP/saver.log" | awk '
         /get_layer_surface\(new id zwlr_layer_surface_v1@/ {
@@ -90,26 +107,43 @@ covers_outputs() {
     echo "ok: one layer surface on each output: $(layer_surfaces | tr '\n' ' ')"
 }
 
-# bar_height N: how many rows along the top of output HEADLESS-N the bar
-# keeps for itself: where the output's workspace begins.
+# bar_height OUTPUT: how many rows along the top of OUTPUT the bar keeps for
+# itself: where the output's workspace begins.
 bar_height() {
     swaymsg -t get_workspaces | python3 -c '
 import json, sys
-print(min(w["rect"]["y"] for w in json.load(sys.stdin) if w["output"] == sys.argv[1]))' "HEADLESS-$1"
+print(min(w["rect"]["y"] for w in json.load(sys.stdin) if w["output"] == sys.argv[1]))' "$1"
 }
 
-# shows_sea_on N TRIES: output HEADLESS-N shows the sea, and where its bar
-# lies too.
+# shows_sea_on OUTPUT: OUTPUT shows the sea, where its bar lies too, moving.
 shows_sea_on() {
     local png=$TEST_TMP/output-$1.png width bar
-    output_shows_sea "$1" "$png" "$(scaled "$2")" || fail "output HEADLESS-$1 shows no sea: $(sea_figures)"
+    output_shows_sea "$1" "$png" "$(scaled 20)" || fail "output $1 shows no sea: $(sea_figures)"
     width=$(identify -format %w "$png.full")
     bar=$(bar_height "$1")
-    [ "$bar" -gt 0 ] || fail "output HEADLESS-$1 has no bar"
-    output_shows_sea "$1" "$png" "$(scaled "$2")" "${width}x${bar}+0+0" ||
-        fail "the top of output HEADLESS-$1, where its bar lies (${bar} rows), shows no sea: $(sea_figures)"
-    output_frames_drawn "$1" 2 || fail "the sea on output HEADLESS-$1 does not move"
-    echo "ok: output HEADLESS-$1 ($(identify -format %wx%h "$png.full")) shows the sea, over its bar, moving"
+    [ "$bar" -gt 0 ] || fail "output $1 has no bar"
+    output_shows_sea "$1" "$png" "$(scaled 20)" "${width}x${bar}+0+0" ||
+        fail "the top of output $1, where its bar lies (${bar} rows), shows no sea: $(sea_figures)"
+    output_frames_drawn "$1" 2 || fail "the sea on output $1 does not move"
+    echo "ok: output $1 ($(identify -format %wx%h "$png.full")) shows the sea, over its bar, moving"
+}
+
+# sea_to_edges OUTPUT: OUTPUT, at the size sway gives it now, shows the sea
+# along each of its four edges.
+sea_to_edges() {
+    local size width height edge
+    size=$(swaymsg -t get_outputs | python3 -c '
+import json, sys
+mode = next(o["current_mode"] for o in json.load(sys.stdin) if o["name"] == sys.argv[1])
+print("%dx%d" % (mode["width"], mode["height"]))' "$1")
+    IFS=x read -r width height <<<"$size"
+    for edge in "${width}x40+0+0" "${width}x40+0+$((height - 40))" "40x${height}+0+0" "40x${height}+$((width - 40))+0"; do
+        output_shows_sea "$1" "$TEST_TMP/edge.png" "$(scaled 20)" "$edge" ||
+            fail "output $1 at $size shows no sea along its edge $edge: $(sea_figures)"
+        [ "$(identify -format %wx%h "$TEST_TMP/edge.png.full")" = "$size" ] ||
+            fail "output $1's picture is $(identify -format %wx%h "$TEST_TMP/edge.png.full"), not its size $size"
+    done
+    echo "ok: output $1 at $size shows the sea up to every edge"
 }
 
 # desktop [--xwayland]: start_sway on $MONITORS.
@@ -121,38 +155,138 @@ desktop() {
 # click: a press and release of the left button where the pointer is.
 click() { swaymsg -q seat seat0 cursor press button1 && swaymsg -q seat seat0 cursor release button1; }
 
+# running WHAT: the saver still runs, after WHAT.
+running() { kill -0 "$saver" 2>/dev/null || fail "$1 ended the saver"; }
+
+# start_weston IDLE-SECONDS: weston, headless, with one 640x400 output and
+# no layer surfaces; asleep after IDLE-SECONDS without input (0: never).
+# Exports WAYLAND_DISPLAY and a runtime folder for this shell's clients.
+start_weston() {
+    display_tmp
+    mkdir -m 700 "$DISPLAY_TMP/weston" "$DISPLAY_TMP/client"
+    XDG_RUNTIME_DIR=$DISPLAY_TMP/weston weston --backend=headless-backend.so --use-pixman --width=640 --height=400 \
+        --socket=wayland-1 --idle-time="$1" >"$TEST_TMP/weston.log" 2>&1 &
+    track $!
+    wait_until "$(scaled 10)" test -S "$DISPLAY_TMP/weston/wayland-1" || fail "weston did not start: $(cat "$TEST_TMP/weston.log")"
+    export WAYLAND_DISPLAY=$DISPLAY_TMP/weston/wayland-1 XDG_RUNTIME_DIR=$DISPLAY_TMP/client
+    unset DISPLAY
+}
+
+# drawn: how many pictures the saver has handed the compositor.
+drawn() { grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/saver.log" || true; }
+
+# sway_setup: the lines that the README gives sway users for their config
+# (the block after it names ~/.config/sway/config), continued lines joined,
+# one a line.
+sway_setup() {
+    awk '/~\/\.config\/sway\/config/ { named = 1; next }
+        named && /^```/ { if (inside) exit; inside = 1; next }
+        inside' "$readme" | joined
+}
+
+# joined: lines ending in a backslash joined to the next, spaces squeezed,
+# blank lines dropped.
+joined() { sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' | tr -s ' \t' ' ' | sed 's/^ //; s/ $//' | grep .; }
+
+# short_idle LINE EVENTS: the swayidle command LINE with every timeout cut
+# to a sixtieth, and every command but Sealume's replaced by a stand-in that
+# writes to EVENTS what it stands in for ("timeout N: COMMAND", "resume:
+# COMMAND", ...), as nothing here can lock or power off.
+short_idle() {
+    python3 - "$1" "$2" <<'PY'
+import shlex, sys
+args, events = shlex.split(sys.argv[1]), sys.argv[2]
+assert args[0] == "swayidle", "not a swayidle command: " + sys.argv[1]
+out, i, event = [args[0]], 1, None
+while i < len(args):
+    word = args[i]
+    if word == "timeout":
+        event = "timeout %s" % args[i + 1]
+        out += [word, str(int(args[i + 1]) // 60)]
+        i += 2
+        continue
+    if word in ("resume", "before-sleep", "after-resume", "lock", "unlock"):
+        event, out, i = word, out + [word], i + 1
+        continue
+    if event and "Sealume.scr" not in word:
+        word = "echo %s >>%s" % (shlex.quote("%s: %s" % (event, word)), shlex.quote(events))
+    event = None
+    out.append(word)
+    i += 1
+print(shlex.join(out))
+PY
+}
+
+# stop_group ID: ends process group ID, however its members wait for each
+# other: TERM, and KILL for what is left after 5 s.
+stop_group() {
+    kill -TERM -- "-$1" 2>/dev/null || return 0
+    wait_until 5 eval "! kill -0 -- -$1 2>/dev/null" || kill -KILL -- "-$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+# arrow_over OUTPUT X Y: the pointer's arrow shows on OUTPUT at (X, Y), a
+# point in the dark middle of the sea: sway draws the arrow into the
+# output's picture, white inside a black edge (about 35 pixels in the
+# 24x24 below its tip), and the sea's middle has no pixel that bright.
+arrow_over() {
+    local bright
+    bright=$(grim -o "$1" - | convert - -crop "24x24+$2+$3" +repage -colorspace gray -threshold 90% -format '%[fx:round(mean*w*h)]' info:)
+    [ "$bright" -ge 8 ]
+}
+
 case $check in
 outputs)
     desktop --xwayland
     start_saver
     covers_outputs
-    for n in 1 2; do shows_sea_on "$n" 20; done
+    for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
 
     echo "== an output that comes gets a surface"
     swaymsg -q create_output
     swaymsg -q output HEADLESS-3 mode 320x200 position 1120 0
+    outputs_json name | grep -qx HEADLESS-3 || fail "sway made no third output"
     covers_outputs
-    shows_sea_on 3 20
-
-    echo "== an output switched off and on again shows the sea again"
-    swaymsg -q output HEADLESS-2 disable
-    output_frames_drawn 1 2 || fail "the saver stopped drawing when an output was switched off"
-    kill -0 "$saver" 2>/dev/null || fail "switching an output off ended the saver"
-    swaymsg -q output HEADLESS-2 enable
-    covers_outputs
-    shows_sea_on 2 20
+    shows_sea_on HEADLESS-3
 
     echo "== an output that changes its mode is covered at its new size"
     swaymsg -q output HEADLESS-1 mode 800x500
+    wait_until 5 eval 'active_outputs | grep -qx 800x500' || fail "sway did not give HEADLESS-1 the mode 800x500"
     covers_outputs
-    for edge in 800x40+0+0 800x40+0+460 40x500+0+0 40x500+760+0; do
-        output_shows_sea 1 "$TEST_TMP/edge.png" "$(scaled 20)" "$edge" ||
-            fail "output HEADLESS-1 at 800x500 shows no sea along its edge $edge: $(sea_figures)"
-    done
-    echo "ok: output HEADLESS-1 at 800x500 shows the sea up to every edge"
+    sea_to_edges HEADLESS-1
 
     click
     expect_exit_zero "a click"
+    ;;
+unplug)
+    start_sway 1280x800+0+0 || fail "no Wayland desktop"
+    start_nested_sway 2 || fail "no sway nested in sway"
+    two_outputs() { [ "$(outputs_json name | tr '\n' ' ')" = "WL-1 WL-2 " ]; }
+    wait_until "$(scaled 10)" two_outputs || fail "the nested sway has outputs $(outputs_json name | tr '\n' ' '), not WL-1 and WL-2"
+    start_saver
+    covers_outputs
+    for output in WL-1 WL-2; do shows_sea_on "$output"; done
+
+    echo "== an output unplugged while the saver runs"
+    before=$(active_outputs | head -n1)
+    swaymsg -s "$OUTER_SWAYSOCK" -q '[title="wlroots - WL-2"] kill'
+    one_output() { [ "$(outputs_json name)" = WL-1 ]; }
+    wait_until "$(scaled 10)" one_output || fail "WL-2 did not go: the outputs are $(outputs_json name | tr '\n' ' ')"
+    covers_outputs
+    running "unplugging an output"
+    shows_sea_on WL-1
+    echo "== the output left grows into the room: covered to its edges"
+    [ "$(active_outputs)" != "$before" ] || fail "WL-1 kept its size $before"
+    sea_to_edges WL-1
+
+    echo "== an output plugged in gets the sea"
+    swaymsg -q create_output
+    added() { [ "$(outputs_json name | wc -l)" = 2 ]; }
+    wait_until "$(scaled 10)" added || fail "the nested sway made no output"
+    covers_outputs
+    shows_sea_on "$(outputs_json name | grep -vx WL-1)"
+    kill -TERM "$saver"
+    expect_exit_zero SIGTERM
     ;;
 input)
     desktop
@@ -164,20 +298,20 @@ input)
     has_view() { [ -n "$(sway_views "$other")" ]; }
     wait_until "$(scaled 20)" has_view || fail "the settings dialog did not appear as a Wayland window"
     swaymsg -q "[pid=$other] fullscreen enable"
-    full_screen() { sway_views "$other" | awk '{ exit $3 != 1 }'; }
+    full_screen() { sway_views "$other" | awk '{ exit $4 != 1 }'; }
     wait_until 5 full_screen || fail "the other program did not go full screen: $(sway_views "$other")"
 
     IFS=x+ read -r _ _ x y <<<"${MONITORS[1]}"
     swaymsg -q seat seat0 cursor set $((x + 20)) $((y + 20))
     start_saver
     covers_outputs
-    shows_sea_on 1 20
+    shows_sea_on HEADLESS-1
     echo "== 11 moves on the second output do nothing; the 12th ends the saver"
     for i in $(seq 1 11); do
         swaymsg -q seat seat0 cursor move 5 3
-        output_frames_drawn 2 2 || fail "the saver stopped drawing after move $i"
+        output_frames_drawn HEADLESS-2 2 || fail "the saver stopped drawing after move $i"
     done
-    kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
+    running "one of 11 moves"
     echo "ok: still running after 11 moves"
     swaymsg -q seat seat0 cursor move 5 3
     expect_exit_zero "the 12th move"
@@ -187,7 +321,7 @@ input)
     echo "== S copies the frame to the clipboard; a key ends the saver"
     start_saver
     covers_outputs
-    shows_sea_on 1 20
+    shows_sea_on HEADLESS-1
     wtype s
     png=$TEST_TMP/clipboard.png
     copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png && wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]; }
@@ -195,7 +329,7 @@ input)
     active_outputs | grep -qx "$(identify -format %wx%h "$png")" ||
         fail "S copied a $(identify -format %wx%h "$png") frame, the size of no output ($(active_outputs | tr '\n' ' '))"
     shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
-    kill -0 "$saver" 2>/dev/null || fail "S ended the saver"
+    running S
     echo "ok: S copied a $(identify -format %wx%h "$png") frame of the sea and the saver runs on"
     wtype -k Escape
     expect_exit_zero "Escape"
@@ -219,24 +353,84 @@ input)
     echo "ok: with no compositor and no X server the saver exits with 1"
     ;;
 idle)
-    desktop
-    swayidle -w timeout 1 "exec $scr /s" >"$TEST_TMP/swayidle.log" 2>&1 &
-    idle=$!
-    track "$idle"
-    started() { saver=$(pgrep -f -x "$scr /s" | head -n1) && [ -n "$saver" ]; }
+    setup=$TEST_TMP/setup
+    sway_setup >"$setup" || fail "the README gives no lines for sway's config"
+    echo "the README's setup:"
+    sed 's/^/    /' "$setup"
+    manual=$(MANWIDTH=1000 man -l "$manpage" 2>/dev/null | col -b | joined)
+    while IFS= read -r line; do
+        grep -qxF -- "$line" <<<"$manual" || fail "the manual page does not give the README's line: $line"
+    done <"$setup"
+    echo "ok: the manual page gives the same lines"
+    # sway reads the settings from its config file; the test runs the
+    # commands that the file would have sway start.
+    grep -v '^exec' "$setup" >"$TEST_TMP/settings" || true
+    desktop --config "$TEST_TMP/settings"
+
+    # Sealume.scr on the PATH, as installed.
+    mkdir "$TEST_TMP/bin"
+    ln -s "$scr" "$TEST_TMP/bin/Sealume.scr"
+    events=$TEST_TMP/events
+    : >"$events"
+    # The pointer stands still in the middle of the second output from here
+    # on.
+    IFS=x+ read -r width height x y <<<"${MONITORS[1]}"
+    swaymsg -q seat seat0 cursor set $((x + width / 2)) $((y + height / 2))
+    idle_group=""
+    trap 'status=$?; [ -z "$idle_group" ] || stop_group "$idle_group"; [ $status -eq 0 ] || show_sway_log; test_cleanup; exit $status' EXIT
+    while IFS= read -r line; do
+        case $line in
+        "exec swayidle "*)
+            command=$(short_idle "${line#exec }" "$events")
+            # As sway runs it, in a session of its own: the cleanup ends
+            # everything swayidle started, whatever waits for what.
+            PATH=$TEST_TMP/bin:$PATH setsid sh -c "$command" >"$TEST_TMP/swayidle.log" 2>&1 &
+            idle_group=$! ;;
+        exec*) fail "the setup starts something else than swayidle: $line" ;;
+        esac
+    done <"$setup"
+    [ -n "$idle_group" ] || fail "the README's setup starts no swayidle"
+
+    started() { saver=$(pgrep -s "$idle_group" -x Sealume.scr) && [ -n "$saver" ]; }
     wait_until "$(scaled 20)" started || fail "swayidle did not start the saver: $(cat "$TEST_TMP/swayidle.log")"
-    # Stopped before swayidle, which waits for it.
-    track "$saver"
-    # Once is enough: the input that ends the saver would start the next wait.
-    kill "$idle"
-    for n in 1 2; do shows_sea_on "$n" 20; done
+    for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
     [ -z "$(sway_views "$saver")" ] || fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
+    ! arrow_over HEADLESS-2 $((width / 2)) $((height / 2)) || fail "the pointer's arrow stands over the sea"
+    echo "ok: swayidle starts the saver over every output, with no pointer over the sea"
+
+    echo "== the lock's and the outputs' timeouts fire while the saver runs"
+    expected=$(grep -o "timeout [0-9]* '[^']*'" "$setup" | grep -vc Sealume.scr || true)
+    [ "$expected" -ge 2 ] || fail "the setup has $expected timeouts besides the saver's; it names the lock's and the outputs'"
+    fired() { [ "$(grep -c '^timeout ' "$events")" -ge "$expected" ]; }
+    wait_until "$(scaled 30)" fired ||
+        fail "while the saver ran, of $expected other timeouts only these fired: $(tr '\n' ';' <"$events")"
+    running "the lock's and the outputs' timeouts"
+    echo "ok: while the saver runs: $(grep '^timeout ' "$events" | tr '\n' ';')"
+
     wtype -k Escape
     ended "$saver" "$(scaled 5)" || fail "a key did not end the saver that swayidle started"
-    echo "ok: swayidle starts the saver over every output, and a key ends it"
+    echo "ok: a key ends the saver"
     ;;
-preview)
-    desktop
+xwayland)
+    desktop --xwayland
+    echo "== QT_QPA_PLATFORM=xcb: full screen and the dialog through XWayland"
+    start_saver QT_QPA_PLATFORM=xcb
+    # One X window for each monitor XWayland reports; sway, not the saver,
+    # places X windows, and puts them on the focused output.
+    on_x11() { [ "$(sway_views "$saver" | grep -c '^xwayland ')" = "${#MONITORS[@]}" ]; }
+    wait_until "$(scaled 20)" on_x11 || fail "with QT_QPA_PLATFORM=xcb the saver's windows are not XWayland's, one a monitor: $(sway_views "$saver")"
+    ! grep -q '^\[.*\] *-> ' "$TEST_TMP/saver.log" || fail "with QT_QPA_PLATFORM=xcb the saver spoke Wayland"
+    shows_sea_on HEADLESS-1
+    kill -TERM "$saver"
+    expect_exit_zero SIGTERM
+    QT_QPA_PLATFORM=xcb "$scr" 2>/dev/null &
+    dialog=$!
+    track "$dialog"
+    dialog_on_x11() { sway_views "$dialog" | grep -q '^xwayland .* Settings '; }
+    wait_until "$(scaled 20)" dialog_on_x11 || fail "with QT_QPA_PLATFORM=xcb the settings dialog is not an XWayland window: $(sway_views "$dialog")"
+    echo "ok: with QT_QPA_PLATFORM=xcb both run through XWayland"
+
+    echo "== the preview stays on X11 with a compositor there too"
     wayland=$WAYLAND_DISPLAY
     start_xvfb -screen 0 640x480x24
     start_host 320x240
@@ -249,17 +443,8 @@ preview)
     echo "ok: the preview draws in its X11 host with a compositor there too"
     ;;
 fallback)
-    display_tmp
-    mkdir -m 700 "$DISPLAY_TMP/weston" "$DISPLAY_TMP/client"
-    XDG_RUNTIME_DIR=$DISPLAY_TMP/weston weston --backend=headless-backend.so --use-pixman --width=640 --height=400 \
-        --socket=wayland-1 --idle-time=0 >"$TEST_TMP/weston.log" 2>&1 &
-    track $!
-    wait_until "$(scaled 10)" test -S "$DISPLAY_TMP/weston/wayland-1" || fail "weston did not start: $(cat "$TEST_TMP/weston.log")"
-    export WAYLAND_DISPLAY=$DISPLAY_TMP/weston/wayland-1 XDG_RUNTIME_DIR=$DISPLAY_TMP/client
-    unset DISPLAY
+    start_weston 0
     start_saver
-    # drawn: how many times the saver has handed the compositor a picture.
-    drawn() { grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/saver.log" || true; }
     full_screen() { grep -q '^\[.*\] xdg_toplevel@[0-9]*\.configure(640, 400, ' "$TEST_TMP/saver.log"; }
     wait_until "$(scaled 20)" full_screen || fail "the saver's window was not made full screen (640x400)"
     grep -q 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$TEST_TMP/saver.log" || fail "the saver asked for full screen on no output"
@@ -268,6 +453,28 @@ fallback)
     wait_until "$(scaled 20)" more_drawn || fail "the full-screen window does not draw"
     ! grep -q get_layer_surface "$TEST_TMP/saver.log" || fail "the saver asked weston for a layer surface"
     echo "ok: without layer surfaces the saver's window is full screen on the output and draws"
+    kill -TERM "$saver"
+    expect_exit_zero SIGTERM
+    ;;
+rest)
+    # weston sleeps once it has had no input for this long, and then asks
+    # for no frames.
+    asleep_after=$(scaled 12)
+    start_weston "$asleep_after"
+    weston_started=$SECONDS
+    start_saver
+    awake() { [ "$(drawn)" -ge 10 ]; }
+    wait_until "$asleep_after" awake || fail "the saver drew $(drawn) frames while weston was awake"
+    echo "ok: the saver draws while weston is awake"
+    sleep $((weston_started + asleep_after + 4 - SECONDS))
+    frames=$(drawn)
+    calls=$(grep -c 'wl_callback@[0-9]*\.done(' "$TEST_TMP/saver.log" || true)
+    sleep 5
+    [ "$(grep -c 'wl_callback@[0-9]*\.done(' "$TEST_TMP/saver.log" || true)" = "$calls" ] ||
+        fail "weston did not sleep: it still asks for frames"
+    [ $(($(drawn) - frames)) -le 5 ] || fail "the saver drew $(($(drawn) - frames)) frames in 5 s while weston slept"
+    running "weston's sleep"
+    echo "ok: while weston sleeps the saver drew $(($(drawn) - frames)) frames in 5 s"
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
     ;;

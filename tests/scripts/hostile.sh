@@ -2,7 +2,7 @@
 # Malformed command lines and a missing OpenGL, against the real executable:
 # every case ends with exit code 0, on its own (preview without a host) or on
 # Escape (the settings dialog and the saver), with no crash. Without an X
-# server, or when it goes away, the exit code is 1.
+# server, or when it goes away under any mode, the exit code is 1.
 # usage: hostile.sh PATH/TO/Sealume.scr
 source "$(dirname "$0")/testlib.sh"
 scr=$1
@@ -85,8 +85,12 @@ for display in "" ":$((900 + RANDOM % 90))"; do
 done
 
 echo "== the X server goes away"
-for mode in /s /c; do
-    "$scr" "$mode" >/dev/null 2>&1 &
+for mode in /s /c /p; do
+    args=("$mode")
+    # The preview's host goes with the server: the lost connection, not the
+    # lost host, decides its status.
+    [ "$mode" != /p ] || { start_host 100x80; args+=("$((HOST))"); }
+    "$scr" "${args[@]}" >/dev/null 2>&1 &
     pid=$!
     track "$pid"
     # The server goes while the program shows its window.

@@ -8,8 +8,10 @@
 # pictures, README's XScreenSaver entry is the installed one, and the
 # description is well-formed XML of the kind XScreenSaver reads. The
 # launcher, met as a desktop's menu meets it, is listed for the menu on
-# every desktop and, started with `gio launch` in a private X server, opens
-# the settings dialog and no other window.
+# every desktop, found by the words a user searches the menu with, and,
+# started with `gio launch` in a private X server, opens the settings dialog
+# and no other window. Without --prefix, a build configured as the README
+# says installs under /usr/local.
 # usage: install.sh CMAKE BUILD_DIR SOURCE_DIR
 source "$(dirname "$0")/testlib.sh"
 cmake=$1
@@ -122,6 +124,23 @@ for desktop in MATE GNOME XFCE KDE; do
 done
 echo "ok: the launcher is listed for the menus of MATE, GNOME, XFCE and KDE"
 
+# found WORD: a menu's search for WORD (GLib's, as GNOME's and MATE's
+# searches) finds the launcher.
+found() {
+    XDG_DATA_DIRS="$prefix/share" XDG_DATA_HOME="$TEST_TMP/no-data" PATH="$prefix/bin:$PATH" \
+        /usr/bin/python3 -c '
+import sys
+import gi
+gi.require_version("Gio", "2.0")
+from gi.repository import Gio
+found = [app for tier in Gio.DesktopAppInfo.search(sys.argv[1]) for app in tier]
+raise SystemExit(0 if "sealume.desktop" in found else 1)' "$1"
+}
+for word in sealume screensaver sea ocean water; do
+    found "$word" || fail "a search of the menu for '$word' does not find the launcher"
+done
+echo "ok: a search of the menu for the saver's name, 'screensaver', 'sea', 'ocean' or 'water' finds the launcher"
+
 # Started as a menu starts it, the launcher opens the settings dialog, the
 # program's only window: no terminal beside it.
 start_xvfb -screen 0 1024x768x24
@@ -146,4 +165,12 @@ DESTDIR="$TEST_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null |
 [ -z "$(find "$TEST_TMP/stage" -mindepth 1 -maxdepth 1 ! -name usr)" ] || fail "staged install wrote outside its prefix"
 check_layout "$TEST_TMP/stage/usr"
 echo "ok: DESTDIR=... cmake --install --prefix /usr"
+
+DESTDIR="$TEST_TMP/default" "$cmake" --install "$build" >/dev/null || fail "staged cmake --install without --prefix failed"
+[ -d "$TEST_TMP/default/usr/local" ] ||
+    fail "cmake --install without --prefix put the program at $(cd "$TEST_TMP/default" && find . -path '*/bin/Sealume.scr'), not under /usr/local"
+[ -z "$(find "$TEST_TMP/default" -mindepth 1 -maxdepth 2 ! -path "$TEST_TMP/default/usr" ! -path "$TEST_TMP/default/usr/local")" ] ||
+    fail "cmake --install without --prefix wrote outside /usr/local"
+check_layout "$TEST_TMP/default/usr/local"
+echo "ok: cmake --install without --prefix installs under /usr/local"
 echo PASS

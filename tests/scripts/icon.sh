@@ -53,7 +53,8 @@ for size in map(int, sys.argv[4].split()):
 PY
     echo "ok: $what has WM_CLASS class $class and the program's icon"
     kill "$saver" 2>/dev/null || true
-    wait "$saver" 2>/dev/null || true
+    # Bounded: a program that ignores SIGTERM fails here, not at the time limit.
+    wait_for_exit "$saver" "$(scaled 10)" || fail "$what: SIGTERM did not end the program"
 }
 
 check_window "" "the settings dialog"

@@ -47,10 +47,12 @@ leaves_no_trace() {
     shift
     rm -rf "$home" "$runtime"
     mkdir -m 700 "$home" "$runtime"
-    # strace ends with the program's exit status.
+    # strace ends with the program's exit status. LeakSanitizer cannot stop
+    # the threads of a traced program and fails it at exit; the other tests
+    # check these modes for leaks.
     strace -f -qq --seccomp-bpf -s 4096 -e trace=%file -o "$TEST_TMP/files.log" \
         env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_STATE_HOME -u XDG_CONFIG_DIRS \
-        HOME="$home" XDG_RUNTIME_DIR="$runtime" "$exe" "$@" >"$TEST_TMP/out.log" 2>&1 &
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" HOME="$home" XDG_RUNTIME_DIR="$runtime" "$exe" "$@" >"$TEST_TMP/out.log" 2>&1 &
     tracer=$!
     track "$tracer"
     wait_until "$(scaled 10)" pgrep -P "$tracer" >/dev/null || fail "'$*' did not start under strace: $(cat "$TEST_TMP/out.log")"

@@ -120,3 +120,38 @@ for outputs in "160x100+0+0" "160x100+0+0 160x100+160+0"; do
         END { printf "%d output(s): %.1f frames per second on each\n", outputs, swaps / 10 / outputs }' "$times"
     stop_started
 done
+
+echo "== resting on Wayland (weston, headless, 640x400, asleep after 10 s without input): frames and"
+echo "   CPU time per second of the saver while weston is awake (3 to 8 s after the start) and once it"
+echo "   sleeps and asks for no frames (15 to 25 s)"
+display_tmp
+mkdir -m 700 "$DISPLAY_TMP/weston" "$DISPLAY_TMP/client"
+XDG_RUNTIME_DIR=$DISPLAY_TMP/weston weston --backend=headless-backend.so --use-pixman --width=640 --height=400 \
+    --socket=wayland-1 --idle-time=10 >"$DISPLAY_TMP/weston.log" 2>&1 &
+track $!
+wait_until 10 test -S "$DISPLAY_TMP/weston/wayland-1" || fail "weston did not start"
+started=$SECONDS
+times=$DISPLAY_TMP/swaps
+env -u QT_QPA_PLATFORM -u DISPLAY WAYLAND_DISPLAY="$DISPLAY_TMP/weston/wayland-1" XDG_RUNTIME_DIR="$DISPLAY_TMP/client" \
+    SEALUME_FRAMETIMES_FILE="$times" LD_PRELOAD="$build/benchmarks/libsealume-framecount.so" \
+    "$build/Sealume.scr" /s 2>/dev/null &
+saver=$!
+track "$saver"
+# cpu_ticks: the saver's CPU time so far, in clock ticks.
+cpu_ticks() { awk '{ sub(/.*\) /, ""); print $12 + $13 }' "/proc/$saver/stat"; }
+# rest_figures FROM TO: frames and CPU time per second between FROM and TO
+# seconds after weston's start.
+rest_figures() {
+    local ticks frames
+    sleep $(($1 - (SECONDS - started)))
+    ticks=$(cpu_ticks)
+    frames=$(wc -l <"$times" 2>/dev/null || echo 0)
+    sleep $(($2 - $1))
+    awk -v frames=$(($(wc -l <"$times") - frames)) -v ticks=$(($(cpu_ticks) - ticks)) -v hz="$(getconf CLK_TCK)" -v span=$(($2 - $1)) \
+        'BEGIN { printf "%.1f frames and %.3f s of CPU time per second\n", frames / span, ticks / hz / span }'
+}
+echo "awake: $(rest_figures 3 8)"
+echo "asleep: $(rest_figures 15 25)"
+kill -TERM "$saver"
+wait "$saver" || true
+stop_started

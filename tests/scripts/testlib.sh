@@ -172,15 +172,8 @@ package_test_cleanup() {
 }
 
 # ended PID SECONDS: true once PID, which need not be a child of this shell,
-# has exited (a zombie counts: whoever reaps it may take its time).
-ended() {
-    exited() {
-        local state
-        state=$(awk '{ print $3 }' "/proc/$1/stat" 2>/dev/null || true)
-        [ -z "$state" ] || [ "$state" = Z ]
-    }
-    wait_until "$2" exited "$1"
-}
+# has exited (process_ended).
+ended() { wait_until "$2" process_ended "$1"; }
 
 # gone PID: the process PID no longer runs.
 gone() { ! kill -0 "$1" 2>/dev/null; }

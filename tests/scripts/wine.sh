@@ -10,8 +10,9 @@
 #   settings    /c:1234 and no argument: the dialog, About..., Escape
 #   owner       /c:HWND: the dialog belongs to the host's window; /c and
 #               handles that name no window: a free-standing dialog
-#   ownersecond /c:HWND with the host's window on the second of two
-#               monitors: the dialog opens centred over it there
+#   ownersecond /c:HWND with the host's window on the other of two
+#               monitors, right of, left of and above the primary: the
+#               dialog opens centred over it there
 #   version     the version record, read back through GetFileVersionInfo
 #   displaymode /s while the test host changes the display mode: the
 #               saver's window follows the monitor
@@ -50,18 +51,22 @@ wine_cleanup() {
 }
 trap wine_cleanup EXIT
 
-# start_side_by_side: Xephyr, in a private Xvfb, shows $MONITORS as two
-# screens that Xinerama joins, and Wine takes its monitors from Xinerama
-# rather than RandR, which sees only the first screen there. (On the Xorg of
-# sidebyside.sh Wine sees one monitor, and aborts with "free(): invalid
-# pointer" while it sets up the display.)
+# start_side_by_side: Xephyr, in a private Xvfb, shows $MONITORS (WxH+X+Y)
+# as screens that Xinerama joins, each at its place, and Wine takes its
+# monitors from Xinerama rather than RandR, which sees only the first screen
+# there. (On the Xorg of sidebyside.sh Wine sees one monitor, and aborts
+# with "free(): invalid pointer" while it sets up the display.) The first
+# is Windows' primary monitor, whose top left corner Wine makes 0,0: a
+# monitor left of or above it has negative coordinates.
 start_side_by_side() {
-    local monitor screens=()
+    local monitor x y screens=()
     for monitor in "${MONITORS[@]}"; do
-        screens+=(-screen "$monitor")
+        IFS=x+ read -r _ _ x y <<<"$monitor"
+        # Without -origin Xephyr puts each screen right of the one before.
+        screens+=(-origin "$x,$y" -screen "$monitor")
     done
     # Room for each screen's window at its place on the desktop.
-    start_xvfb -screen 0 1600x900x24
+    start_xvfb -screen 0 1600x1200x24
     start_display xephyr +xinerama "${screens[@]}" || fail "Xephyr did not start"
     # A new Wine server reads the setting, in this check's own prefix.
     wine reg add "$X11_DRIVER_KEY" /v UseXRandR /t REG_SZ /d N /f >/dev/null || fail "cannot set $X11_DRIVER_KEY"
@@ -84,14 +89,9 @@ fi
 # checks can run side by side and none sees another's registry settings.
 export WINEPREFIX=$TEST_TMP/wine-prefix
 cp -a "$shared_prefix" "$WINEPREFIX"
-if [ "$check" = ownersecond ]; then
-    # A second monitor large enough for the host's window, which is larger
-    # than the dialog.
-    MONITORS=(640x480+0+0 800x600+640+0)
+if [ "$check" = sidebyside ]; then
     start_side_by_side
-elif [ "$check" = sidebyside ]; then
-    start_side_by_side
-else
+elif [ "$check" != ownersecond ]; then
     start_xvfb -screen 0 1024x768x24
 fi
 
@@ -296,11 +296,29 @@ displaymode)
     ;;
 
 ownersecond)
-    status=0
-    wine "$host" owned "$scr" close second >"$TEST_TMP/owned.log" 2>&1 || status=$?
-    tr -d '\r' <"$TEST_TMP/owned.log"
-    grep -q "lies at 720,20-1360,580" <(tr -d '\r' <"$TEST_TMP/owned.log") || fail "the host's window is not on the second monitor"
-    [ "$status" = 0 ] || fail "the settings dialog over the host on the second monitor misbehaved"
+    # The primary monitor first, then one large enough for the host's window
+    # (which is larger than the dialog), and where that window lies on it in
+    # Windows' coordinates: the test bed is as the line says only when the
+    # host finds it there.
+    arrangements=(
+        "640x480+0+0 800x600+640+0 720,20-1360,580"
+        "640x480+800+0 800x600+0+0 -720,20--80,580"
+        "640x480+0+600 800x600+0+0 80,-580-720,-20"
+    )
+    for arrangement in "${arrangements[@]}"; do
+        read -r primary other place <<<"$arrangement"
+        echo "== the host's window on $other, the primary $primary"
+        wineserver -k 2>/dev/null || true
+        stop_started
+        MONITORS=("$primary" "$other")
+        start_side_by_side
+        status=0
+        wine "$host" owned "$scr" close second >"$TEST_TMP/owned.log" 2>&1 || status=$?
+        tr -d '\r' <"$TEST_TMP/owned.log"
+        grep -q "lies at $place\$" <(tr -d '\r' <"$TEST_TMP/owned.log") ||
+            fail "the host's window does not lie at $place"
+        [ "$status" = 0 ] || fail "the settings dialog over the host at $place misbehaved"
+    done
     ;;
 
 version)

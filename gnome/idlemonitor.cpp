@@ -1,0 +1,42 @@
+#include "gnome/idlemonitor.h"
+
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+
+namespace {
+
+const QString service = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+const QString path = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
+const QString interface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
+
+} // namespace
+
+IdleMonitor::IdleMonitor(const QDBusConnection &bus, QObject *parent)
+    : QObject(parent)
+    , bus(bus)
+{
+    auto *owner = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, &IdleMonitor::lost);
+}
+
+bool IdleMonitor::watch(quint64 intervalMs, QString *error)
+{
+    // Listening first: a watch may fire as soon as it exists.
+    bus.connect(service, path, interface, QStringLiteral("WatchFired"), this, SLOT(onWatchFired(uint)));
+    QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("AddIdleWatch"));
+    call << QVariant::fromValue(intervalMs);
+    const QDBusReply<uint> reply = bus.call(call);
+    if (!reply.isValid()) {
+        *error = reply.error().message();
+        return false;
+    }
+    idleWatch = reply.value();
+    return true;
+}
+
+void IdleMonitor::onWatchFired(uint id)
+{
+    if (id == idleWatch)
+        emit idle();
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+
+// Runs the full-screen saver, one at a time: a start while one runs starts
+// none. The saver ends on its own input; the one still running when this
+// object goes is ended with it.
+class SaverRun : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SaverRun(const QString &program, QObject *parent = nullptr);
+    ~SaverRun() override;
+
+    void start();
+
+private:
+    QProcess saver;
+};

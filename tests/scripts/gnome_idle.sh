@@ -1,0 +1,248 @@
+#!/usr/bin/env bash
+# sealume-gnome-idle under GNOME's compositor: Mutter, headless, with two
+# virtual monitors (start_mutter of scripts/mutter.sh), on a session bus of
+# its own, input through its remote-desktop interface. Mutter gives no
+# pictures here; the saver's protocol log (WAYLAND_DEBUG, inherited through
+# the watcher, whose error output carries its saver's) shows its windows,
+# their sizes and their frames.
+#   idle:    once the desktop is idle, the saver beside the watcher starts,
+#            one full-screen window on each monitor at its size, drawing; a
+#            key ends it with 0; idle again, a new saver starts; SIGTERM
+#            ends the watcher with 0, and its saver with it
+#   once:    a watch that fires again and again while the saver runs (the
+#            pointer moves, less than the saver ends on) starts no second
+#            saver
+#   refused: bad command lines exit 2 with the usage; no session bus, no
+#            idle monitor on it, or no Sealume.scr: a message and a
+#            non-zero exit, at once
+#   ends:    the saver found on PATH when none is beside the watcher; the
+#            session bus going away ends the watcher with 1 and its saver
+#            with it; so does the idle monitor leaving the bus
+# Runs as root, as Mutter allows.
+# usage: gnome_idle.sh CHECK PATH/TO/sealume-gnome-idle (beside Sealume.scr)
+source "$(dirname "$0")/testlib.sh"
+source "$(dirname "$0")/../../scripts/mutter.sh"
+check=$1
+watcher_program=$2
+for tool in mutter dbus-daemon dbus-monitor gdbus /usr/bin/python3; do
+    command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test installs it)"
+done
+export LIBGL_ALWAYS_SOFTWARE=1
+unset QT_QPA_PLATFORM
+SIZES=(640x400 480x300)
+
+show_mutter_log() { [ -z "${MUTTER_DIR:-}" ] || tail -n 15 "$MUTTER_DIR/mutter.log" >&2 2>/dev/null || true; }
+trap 'status=$?; [ $status -eq 0 ] || show_mutter_log; test_cleanup; exit $status' EXIT
+
+desktop() {
+    start_mutter "${SIZES[@]}" || fail "no GNOME compositor"
+    start_mutter_input || fail "no input for mutter"
+    echo "ok: mutter runs with monitors ${SIZES[*]}"
+}
+
+# start_watcher PROGRAM SECONDS [NAME=VALUE...]: runs PROGRAM --after
+# SECONDS; sets $watcher. Its messages and its savers' protocol logs go to
+# $LOG, a file of its own, there before it starts.
+start_watcher() {
+    local program=$1 seconds=$2
+    shift 2
+    LOG=$(mktemp "$TEST_TMP/watcher.XXXXXX")
+    env "$@" WAYLAND_DEBUG=1 "$program" --after "$seconds" 2>>"$LOG" &
+    watcher=$!
+    track "$watcher"
+}
+
+# log_mark: later reads of $LOG look at what comes after this point.
+log_mark() { MARK=$(wc -l <"$LOG"); }
+since_mark() { tail -n +"$((MARK + 1))" "$LOG"; }
+
+# savers: the Sealume.scr processes the watcher runs, one a line.
+savers() { pgrep -P "$watcher" -x Sealume.scr || true; }
+
+# new_saver OLD: waits for the watcher's saver other than OLD; sets $saver.
+new_saver() {
+    local old=$1
+    started() { saver=$(savers) && [ -n "$saver" ] && [ "$saver" != "$old" ]; }
+    wait_until "$(scaled 30)" started || fail "the watcher started no saver once idle: $(grep -v '^\[' "$LOG" | tail -n 5)"
+    [ "$(wc -l <<<"$saver")" = 1 ] || fail "the watcher runs several savers: $(tr '\n' ' ' <<<"$saver")"
+}
+
+# toplevels: each full-screen window the saver asked for since MARK, one a
+# line: its size as the compositor last configured it, the output it asked
+# for and how many frames it has handed over.
+toplevels() {
+    since_mark | sed 's/^\[[^]]*\] *//' | awk '
+        /^-> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ {
+            match($0, /xdg_surface@[0-9]+/); shell = substr($0, RSTART, RLENGTH)
+            match($0, /wl_surface@[0-9]+\)/); surface_of[shell] = substr($0, RSTART, RLENGTH - 1); next }
+        /^-> xdg_surface@[0-9]+\.get_toplevel\(/ {
+            match($0, /^-> xdg_surface@[0-9]+/); shell = substr($0, 4, RLENGTH - 3)
+            match($0, /xdg_toplevel@[0-9]+\)/); top = substr($0, RSTART, RLENGTH - 1)
+            surface[top] = surface_of[shell]; size[top] = "unconfigured"; output[top] = "none"; next }
+        /^-> xdg_toplevel@[0-9]+\.set_fullscreen\(wl_output@/ {
+            split($2, part, /[.(]/); match($0, /wl_output@[0-9]+/); output[part[1]] = substr($0, RSTART, RLENGTH); next }
+        /^xdg_toplevel@[0-9]+\.configure\([1-9]/ {
+            split($0, part, /[(), .]+/); if (part[1] in size) size[part[1]] = part[3] "x" part[4]; next }
+        /^-> wl_surface@[0-9]+\.commit\(\)/ { split($2, part, "."); commits[part[1]]++; next }
+        /^-> xdg_toplevel@[0-9]+\.destroy\(\)/ { split($2, part, "."); delete size[part[1]] }
+        END { for (top in size) print size[top], output[top], commits[surface[top]] + 0 }' | sort
+}
+
+# covers_monitors: the saver $saver holds exactly one full-screen window on
+# each monitor, at its size, and each draws.
+covers_monitors() {
+    local wanted shown before
+    wanted=$(printf '%s\n' "${SIZES[@]}" | sort | tr '\n' ' ')
+    sized() { [ "$(toplevels | awk '{ print $1 }' | sort | tr '\n' ' ')" = "$wanted" ]; }
+    wait_until "$(scaled 30)" sized || fail "the saver's windows ($(toplevels | tr '\n' ';')) are not one at each monitor's size ($wanted)"
+    [ "$(toplevels | awk '{ print $2 }' | sort -u | grep -cv '^none$')" = "${#SIZES[@]}" ] ||
+        fail "the saver's windows are not full screen on an output each: $(toplevels | tr '\n' ';')"
+    before=$(toplevels)
+    drawing() {
+        shown=$(toplevels)
+        join -j 1 <(awk '{ print $1, $3 }' <<<"$before") <(awk '{ print $1, $3 }' <<<"$shown") | awk '$3 < $2 + 3 { exit 1 }'
+    }
+    wait_until "$(scaled 20)" drawing || fail "not every window of the saver draws: before $(tr '\n' ';' <<<"$before") now $(tr '\n' ';' <<<"$shown")"
+    echo "ok: one full-screen window on each monitor, drawing: $(toplevels | tr '\n' ';')"
+}
+
+# key_ends_saver: a key, once the saver has the keyboard, ends it with 0.
+# The watcher, its parent, reaps it and says so of any other end.
+key_ends_saver() {
+    focused() { since_mark | grep -q 'wl_keyboard@[0-9]*\.enter('; }
+    wait_until "$(scaled 10)" focused || fail "the saver never got the keyboard"
+    mutter_input key 30 || fail "mutter took no key"
+    ended "$saver" "$(scaled 10)" || fail "a key did not end the saver"
+    ! since_mark | grep 'sealume-gnome-idle: .*\(ended with\|crashed\)' || fail "a key ended the saver, but not with exit code 0"
+    echo "ok: a key ends the saver with exit code 0"
+}
+
+# finished WHAT SECONDS: the watcher ends within SECONDS after WHAT; sets
+# EXIT_CODE.
+finished() { wait_for_exit "$watcher" "$(scaled "$2")" || fail "$1 did not end the watcher"; }
+
+case $check in
+idle)
+    desktop
+    start_watcher "$watcher_program" 2
+    log_mark
+    new_saver ""
+    beside=$(dirname "$(readlink -f "$watcher_program")")/Sealume.scr
+    [ "$(readlink "/proc/$saver/exe")" = "$(readlink -f "$beside")" ] ||
+        fail "the watcher started $(readlink "/proc/$saver/exe"), not the Sealume.scr beside it"
+    echo "ok: idle, the watcher starts the Sealume.scr beside it"
+    covers_monitors
+    key_ends_saver
+
+    echo "== idle again: a new saver"
+    first=$saver
+    log_mark
+    new_saver "$first"
+    covers_monitors
+
+    echo "== SIGTERM ends the watcher and its saver"
+    kill -TERM "$watcher"
+    finished SIGTERM 10
+    [ "$EXIT_CODE" = 0 ] || fail "SIGTERM ended the watcher with exit code $EXIT_CODE"
+    process_ended "$saver" || fail "the saver runs on after its watcher ended"
+    echo "ok: SIGTERM ends the watcher with 0, its saver with it"
+    ;;
+once)
+    desktop
+    fired=$TEST_TMP/fired.log
+    dbus-monitor --session "type='signal',interface='org.gnome.Mutter.IdleMonitor',member='WatchFired'" >"$fired" 2>&1 &
+    track $!
+    wait_until "$(scaled 10)" test -s "$fired" || fail "dbus-monitor does not watch the bus"
+    firings() { grep -c 'member=WatchFired' "$fired" || true; }
+    start_watcher "$watcher_program" 1
+    log_mark
+    new_saver ""
+    covers_monitors
+    # The watch fires about a second after each move; the watcher has
+    # handled one firing long before the next, and a second saver would
+    # run on, with no input for it.
+    for round in 1 2 3; do
+        count=$(firings)
+        mutter_input move 2 1 || fail "mutter took no pointer motion"
+        more() { [ "$(firings)" -gt "$count" ]; }
+        wait_until "$(scaled 20)" more || fail "the idle watch did not fire again after a move"
+        [ "$(savers)" = "$saver" ] || fail "after the watch fired again, the watcher runs these savers: $(savers | tr '\n' ' ') (first: $saver)"
+    done
+    echo "ok: the watch fired $(firings) times, one saver ran throughout"
+    key_ends_saver
+    ;;
+refused)
+    start_session_bus
+    # runs_out EXPECTED MESSAGE ARG...: the watcher, run with ARGs, exits
+    # at once with EXPECTED ("non-zero" for any but 0) and says MESSAGE.
+    runs_out() {
+        local expected=$1 message=$2
+        shift 2
+        "$@" 2>"$TEST_TMP/refused.log" &
+        local pid=$!
+        track "$pid"
+        wait_for_exit "$pid" "$(scaled 10)" || fail "the watcher did not end at once: $*"
+        if [ "$expected" = non-zero ]; then
+            [ "$EXIT_CODE" != 0 ] || fail "the watcher exited with 0: $*"
+        else
+            [ "$EXIT_CODE" = "$expected" ] || fail "the watcher exited with $EXIT_CODE, not $expected: $* ($(cat "$TEST_TMP/refused.log"))"
+        fi
+        grep -q "$message" "$TEST_TMP/refused.log" || fail "the watcher did not say '$message': $* ($(cat "$TEST_TMP/refused.log"))"
+        echo "ok: exit code $EXIT_CODE, '$(head -n1 "$TEST_TMP/refused.log")': ${*#"$watcher_program"}"
+    }
+    for arguments in "--after 0" "--after -5" "--after abc" "--after 1.5" "--after 86401" "--after 4294967297" \
+        "--after" "--bogus" "idle" "--after 5 now"; do
+        read -r -a words <<<"$arguments"
+        runs_out 2 '^usage: sealume-gnome-idle \[--after SECONDS\]' "$watcher_program" "${words[@]}"
+    done
+    runs_out non-zero 'idle monitor' "$watcher_program"
+    runs_out non-zero 'session bus' env DBUS_SESSION_BUS_ADDRESS="unix:path=$TEST_TMP/no-bus" "$watcher_program"
+    mkdir -m 700 "$TEST_TMP/runtime"
+    runs_out non-zero 'session bus' env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY XDG_RUNTIME_DIR="$TEST_TMP/runtime" "$watcher_program"
+    mkdir "$TEST_TMP/alone" "$TEST_TMP/empty"
+    cp "$watcher_program" "$TEST_TMP/alone/"
+    runs_out non-zero 'Sealume.scr' env PATH="$TEST_TMP/empty" "$TEST_TMP/alone/$(basename "$watcher_program")"
+    ;;
+ends)
+    desktop
+    echo "== with none beside it, the saver on PATH"
+    mkdir "$TEST_TMP/alone" "$TEST_TMP/bin"
+    cp "$watcher_program" "$TEST_TMP/alone/"
+    scr=$(dirname "$(readlink -f "$watcher_program")")/Sealume.scr
+    ln -s "$scr" "$TEST_TMP/bin/Sealume.scr"
+    start_watcher "$TEST_TMP/alone/$(basename "$watcher_program")" 1 PATH="$TEST_TMP/bin:/usr/bin:/bin"
+    log_mark
+    new_saver ""
+    covers_monitors
+    echo "ok: the Sealume.scr on PATH runs"
+
+    echo "== the session bus goes away"
+    # Mutter, stopped, can neither end with its bus nor take the saver
+    # with it: what ends the saver is its watcher.
+    kill -STOP "$MUTTER_PID"
+    kill "$MUTTER_BUS_PID"
+    finished "the bus going away" 10
+    kill -CONT "$MUTTER_PID"
+    [ "$EXIT_CODE" = 1 ] || fail "the bus going away ended the watcher with $EXIT_CODE, not 1"
+    process_ended "$saver" || fail "the saver runs on after its watcher ended"
+    grep -q 'session bus went away' "$LOG" || fail "the watcher did not say that the bus went away: $(grep -v '^\[' "$LOG" | tail -n 3)"
+    echo "ok: the bus going away ends the watcher with 1, its saver with it"
+    stop_started
+
+    echo "== the idle monitor leaves the bus"
+    desktop
+    # Its watch is there once it has fired.
+    start_watcher "$watcher_program" 1
+    log_mark
+    new_saver ""
+    kill "$MUTTER_PID"
+    finished "the idle monitor leaving" 10
+    [ "$EXIT_CODE" = 1 ] || fail "the idle monitor leaving ended the watcher with $EXIT_CODE, not 1"
+    grep -q "idle monitor left" "$LOG" || fail "the watcher did not say that the idle monitor left: $(grep -v '^\[' "$LOG" | tail -n 3)"
+    echo "ok: the idle monitor leaving ends the watcher with 1"
+    ;;
+*)
+    fail "no check named '$check'"
+    ;;
+esac
+echo PASS

@@ -31,10 +31,16 @@
 #            draws
 #   rest:    on weston, which stops asking for frames once it has been idle
 #            a while: the saver then draws at most a frame a second
+#   gnome:   on GNOME's compositor (Mutter, headless, two virtual monitors,
+#            input through its remote-desktop interface): one full-screen
+#            window on each monitor at its size, drawing; 11 moves do
+#            nothing, the 12th ends it with 0, so do a key and SIGTERM; the
+#            dialog opens; losing the compositor ends it with 1
 # Runs as root; sway itself runs as nobody.
 # usage: wayland.sh CHECK PATH/TO/Sealume.scr PATH/TO/Sealume.scr.6
 source "$(dirname "$0")/testlib.sh"
 source "$(dirname "$0")/../../scripts/sway.sh"
+source "$(dirname "$0")/../../scripts/mutter.sh"
 readme=$(dirname "$0")/../../README.md
 check=$1
 scr=$2
@@ -80,35 +86,49 @@ for output in json.load(sys.stdin):
         mode = output["current_mode"]
         print(output["name"] if sys.argv[1] == "name" else "%dx%d" % (mode["width"], mode["height"]))' "$1" | sort
 }
-active_outputs() { outputs_json size; }
+# active_outputs: the size of every output the desktop has now, WxH, one a
+# line, sorted: sway's outputs, or Mutter's virtual monitors, which stay as
+# they were made.
+active_outputs() {
+    if [ -n "${MUTTER_DIR:-}" ]; then printf '%s\n' "${GNOME_MONITORS[@]}" | sort; else outputs_json size; fi
+}
 
-# layer_surfaces: the size of every layer surface the saver holds now, as the
-# compositor last configured it, one a line, sorted; read from its protocol
-# log (ids are reused once destroyed). A surface the compositor closed (its
-# output went) counts until the saver destroys it.
-layer_surfaces() {
+# saver_surfaces: the size of every full-screen surface the saver holds now
+# (layer surfaces, or xdg toplevels where the compositor has no layer), as
+# the compositor last configured it, one a line, sorted; read from its
+# protocol log (ids are reused once destroyed). A surface the compositor
+# closed (its output went) counts until the saver destroys it.
+saver_surfaces() {
     sed 's/^\[[^]]*\] *//' "$TEST_TMP/saver.log" | awk '
-        /get_layer_surface\(new id zwlr_layer_surface_v1@/ {
-            match($0, /zwlr_layer_surface_v1@[0-9]+/); id = substr($0, RSTART, RLENGTH); live[id] = "unconfigured"; next }
-        /^zwlr_layer_surface_v1@[0-9]+\.configure\(/ {
+        /get_layer_surface\(new id zwlr_layer_surface_v1@|get_toplevel\(new id xdg_toplevel@/ {
+            match($0, /(zwlr_layer_surface_v1|xdg_toplevel)@[0-9]+/); id = substr($0, RSTART, RLENGTH); live[id] = "unconfigured"; next }
+        /^(zwlr_layer_surface_v1|xdg_toplevel)@[0-9]+\.configure\(/ {
             split($0, part, /[(), ]+/); id = part[1]; sub(/\.configure$/, "", id)
-            if (id in live) live[id] = part[3] "x" part[4]; next }
-        /^-> zwlr_layer_surface_v1@[0-9]+\.destroy\(\)/ {
+            size = id ~ /^xdg/ ? part[2] "x" part[3] : part[3] "x" part[4]
+            if ((id in live) && size != "0x0") live[id] = size; next }
+        /^-> (zwlr_layer_surface_v1|xdg_toplevel)@[0-9]+\.destroy\(\)/ {
             id = $2; sub(/\.destroy\(\)$/, "", id); delete live[id] }
         END { for (id in live) print live[id] }' | sort
 }
 
-# covers_outputs: exactly one layer surface lies on each active output, at
-# its size, and the saver has no window of sway's; waits for the compositor.
-# A change ends with a check of the sea and then this again: a surface that
-# comes late shows then.
+# covers_outputs: exactly one full-screen surface lies on each output, at
+# its size: under sway a layer surface, none of them a window of sway's;
+# under Mutter a toplevel made full screen on its output. Waits for the
+# compositor. A change ends with a check of the sea and then this again: a
+# surface that comes late shows then.
 covers_outputs() {
     local surfaces
-    one_each() { surfaces=$(layer_surfaces) && [ "$surfaces" = "$(active_outputs)" ]; }
+    one_each() { surfaces=$(saver_surfaces) && [ "$surfaces" = "$(active_outputs)" ]; }
     wait_until "$(scaled 20)" one_each ||
-        fail "the saver's layer surfaces ($(layer_surfaces | tr '\n' ' ')) are not one on each output ($(active_outputs | tr '\n' ' '))"
-    [ -z "$(sway_views "$saver")" ] || fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
-    echo "ok: one layer surface on each output: $(tr '\n' ' ' <<<"$surfaces")"
+        fail "the saver's surfaces ($(saver_surfaces | tr '\n' ' ')) are not one on each output ($(active_outputs | tr '\n' ' '))"
+    if [ -n "${MUTTER_DIR:-}" ]; then
+        [ "$(grep -c 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$TEST_TMP/saver.log")" -ge "${#GNOME_MONITORS[@]}" ] ||
+            fail "the saver's windows are not full screen on their outputs"
+    else
+        ! grep -q 'get_toplevel(' "$TEST_TMP/saver.log" || fail "the saver made toplevels, not layer surfaces"
+        [ -z "$(sway_views "$saver")" ] || fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
+    fi
+    echo "ok: one full-screen surface on each output: $(tr '\n' ' ' <<<"$surfaces")"
 }
 
 # bar_height OUTPUT: how many rows along the top of OUTPUT the bar keeps for
@@ -497,6 +517,59 @@ rest)
     echo "ok: while weston sleeps the saver drew $(($(drawn) - frames)) frames in 5 s"
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
+    ;;
+gnome)
+    # Mutter has no layer surfaces, so the windows are full-screen
+    # toplevels. It gives no pictures here (its screen cast needs PipeWire)
+    # and no clipboard to read (no data-control protocol): the saver's
+    # protocol log shows its windows and their frames.
+    GNOME_MONITORS=(640x400 480x300)
+    start_mutter "${GNOME_MONITORS[@]}" || fail "no GNOME compositor"
+    start_mutter_input || fail "no input for mutter"
+    # more_drawn N: the saver hands Mutter N more pictures.
+    more_drawn() {
+        local target=$(($(drawn) + $1))
+        drawn_to() { [ "$(drawn)" -ge "$1" ]; }
+        wait_until "$(scaled 10)" drawn_to "$target"
+    }
+    start_saver
+    covers_outputs
+    more_drawn 10 || fail "the saver does not draw"
+    echo "== 11 moves do nothing; the 12th ends the saver"
+    for i in $(seq 1 11); do
+        mutter_input move 5 3 || fail "no move $i"
+        more_drawn 2 || fail "the saver stopped drawing after move $i"
+    done
+    running "one of 11 moves"
+    mutter_input move 5 3
+    expect_exit_zero "the 12th move"
+    for end in key SIGTERM; do
+        start_saver
+        covers_outputs
+        more_drawn 2 || fail "the saver does not draw"
+        # Escape (evdev code 1).
+        if [ "$end" = key ]; then mutter_input key 1; else kill -TERM "$saver"; fi
+        expect_exit_zero "$end"
+    done
+
+    echo "== the settings dialog opens"
+    WAYLAND_DEBUG=1 "$scr" 2>"$TEST_TMP/settings.log" &
+    dialog=$!
+    track "$dialog"
+    dialog_shown() {
+        grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' "$TEST_TMP/settings.log" &&
+            [ "$(grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/settings.log")" -ge 10 ]
+    }
+    wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
+    echo "ok: the settings dialog opens and draws"
+
+    echo "== losing the compositor ends the saver with 1"
+    start_saver
+    covers_outputs
+    kill "$MUTTER_PID"
+    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
+    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
+    echo "ok: losing the compositor ends the saver with 1"
     ;;
 *)
     fail "no check named '$check'"

@@ -1,7 +1,7 @@
 # The Debian package: `cpack -G DEB` (or the `package` target) in a build
 # directory makes sealume_<version>_amd64.deb from the install rules, laid out
 # under /usr. Its Depends come from dpkg-shlibdeps (package dpkg-dev) run on
-# the program, so they name the libraries it really links, and name the Qt
+# the programs, so they name the libraries those really link, and name the Qt
 # plugins it loads.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME sealume)
@@ -26,5 +26,6 @@ Sealume.scr runs full screen on every monitor (/s), in another program's
 preview window (/p), or as a small settings dialog with a live view. A
 launcher for the dialog, the icon, a manual page, a theme for MATE's
 screensaver and an example entry for XScreenSaver's list of hacks are
-included.]])
+included, and sealume-gnome-idle, which GNOME starts with the session to run
+the saver whenever the desktop is idle.]])
 include(CPack)

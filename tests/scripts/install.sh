@@ -67,6 +67,13 @@ check_layout() {
     grep -qx 'Exec=Sealume.scr' "$desktop" || fail "launcher does not start Sealume.scr"
     grep -qx 'Icon=sealume' "$desktop" || fail "launcher does not name the sealume icon"
 
+    # GNOME's session starts the idle program from its autostart entry.
+    local autostart="$root/share/gnome/autostart/sealume-gnome-idle.desktop"
+    desktop-file-validate "$autostart" || fail "desktop-file-validate rejects $autostart"
+    grep -qx 'Exec=sealume-gnome-idle' "$autostart" && [ -x "$root/bin/sealume-gnome-idle" ] ||
+        fail "GNOME's autostart entry does not start the installed sealume-gnome-idle"
+    grep -qx 'OnlyShowIn=GNOME;' "$autostart" || fail "GNOME's autostart entry is not for GNOME alone"
+
     # MATE's screensaver starts the theme with its window in
     # XSCREENSAVER_WINDOW alone, which preview mode reads.
     local theme="$root/share/applications/screensavers/sealume.desktop"

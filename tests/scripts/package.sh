@@ -2,8 +2,8 @@
 # CPack makes the Debian package from the build, and it reads back right: the
 # file is sealume_<version>_<arch>.deb; it holds exactly the files that
 # `cmake --install --prefix /usr` lays out, with the same contents (the
-# program stripped), owned by root; its Depends are exactly the packages
-# that the libraries the program links ask for, with a lowest version for
+# programs stripped), owned by root; its Depends are exactly the packages
+# that the libraries the programs link ask for, with a lowest version for
 # the Qt 5 ones, and those of the Qt plugins it loads; its control fields
 # carry the project's version, home page and maintainer; its changelog is for this version; MATE's theme and the
 # manual page describe it with its short description; lintian has no warning
@@ -47,12 +47,13 @@ files=$(expected_files)
 awk '$1 ~ /^d/ { sub(/^\.\//, "", $6); sub(/\/$/, "", $6); print $6 }' "$TEST_TMP/contents" | while read -r dir; do
     grep -q "^$dir/" <<<"$files" || fail "the package holds the directory $dir, which leads to none of its files"
 done
-# Owned by root; the program executable, the link to it a link, everything
-# else plain.
+# Owned by root; the programs executable, the links to the program and to
+# its manual page links, everything else plain.
 awk '{ print $1, $2, $6 }' "$TEST_TMP/contents" | while read -r mode owner path; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner, not root/root"
     case "$mode $path" in
-        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"lrwxrwxrwx ./usr/libexec/xscreensaver/Sealume.scr"|"-rw-r--r-- ./usr/share/"*) ;;
+        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"-rwxr-xr-x ./usr/bin/sealume-gnome-idle"|"-rw-r--r-- ./usr/share/"*) ;;
+        "lrwxrwxrwx ./usr/libexec/xscreensaver/Sealume.scr"|"lrwxrwxrwx ./usr/share/man/man6/sealume-gnome-idle.6.gz") ;;
         *) fail "$path has mode $mode" ;;
     esac
 done
@@ -62,18 +63,22 @@ DESTDIR="$TEST_TMP/stage" "$cmake" --install "$build" --prefix /usr >/dev/null |
 dpkg-deb -x "$deb" "$TEST_TMP/unpacked"
 diff <(cd "$TEST_TMP/stage" && find . ! -type d | sort) <(cd "$TEST_TMP/unpacked" && find . ! -type d | sort) ||
     fail "the package's files differ from those of cmake --install --prefix /usr"
+# The programs, stripped in the package, are compared below.
+programs=(Sealume.scr sealume-gnome-idle)
 while read -r path; do
-    [ "$path" = ./usr/bin/Sealume.scr ] && continue
+    [[ " ${programs[*]} " == *" ${path#./usr/bin/} "* ]] && continue
     cmp -s "$TEST_TMP/stage/$path" "$TEST_TMP/unpacked/$path" || fail "$path differs from the one cmake --install lays out"
 done < <(cd "$TEST_TMP/stage" && find . -type f)
-program="$TEST_TMP/unpacked/usr/bin/Sealume.scr"
-file -b "$program" | grep -q 'ELF.*, stripped' || fail "the packaged program is not a stripped ELF: $(file -b "$program")"
 needed() { readelf -d "$1" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | sort; }
-diff <(needed "$TEST_TMP/stage/usr/bin/Sealume.scr") <(needed "$program") ||
-    fail "the packaged program links other libraries than the built one"
-echo "ok: the same files as cmake --install --prefix /usr, the program stripped"
+for name in "${programs[@]}"; do
+    program="$TEST_TMP/unpacked/usr/bin/$name"
+    file -b "$program" | grep -q 'ELF.*, stripped' || fail "the packaged $name is not a stripped ELF: $(file -b "$program")"
+    diff <(needed "$TEST_TMP/stage/usr/bin/$name") <(needed "$program") ||
+        fail "the packaged $name links other libraries than the built one"
+done
+echo "ok: the same files as cmake --install --prefix /usr, the programs stripped"
 
-# Depends: exactly what the libraries the program links ask for, and the
+# Depends: exactly what the libraries the programs link ask for, and the
 # packages of the Qt plugins it loads, nothing else. Each library is the file the loader finds (ldd), its package the one
 # that holds that very file (dpkg -S), and what it asks for is the line its
 # package's symbols file gives for it (an alternative such as
@@ -98,18 +103,20 @@ owner() {
         fi
     done | sort -u
 }
-ldd "$program" >"$TEST_TMP/ldd" || fail "ldd cannot read the packaged program"
+for name in "${programs[@]}"; do
+    ldd "$TEST_TMP/unpacked/usr/bin/$name" >>"$TEST_TMP/ldd" || fail "ldd cannot read the packaged $name"
+done
 libraries=0
 while read -r soname; do
-    path=$(awk -v s="$soname" '$1 == s && $2 == "=>" { print $3 }' "$TEST_TMP/ldd")
-    [ -f "$path" ] || fail "the loader finds no $soname, which the program links: $(cat "$TEST_TMP/ldd")"
+    path=$(awk -v s="$soname" '$1 == s && $2 == "=>" { print $3 }' "$TEST_TMP/ldd" | head -n1)
+    [ -f "$path" ] || fail "the loader finds no $soname, which a program links: $(cat "$TEST_TMP/ldd")"
     package=$(owner "$soname" "$path")
     [ -n "$package" ] && [ "$(wc -l <<<"$package")" = 1 ] ||
         fail "not one installed package holds $path ($soname): '$package'"
     asks=$(dpkg-query --control-show "$package" symbols 2>/dev/null | awk -v s="$soname" '$1 == s && !seen { seen = 1; $1 = ""; print }')
     echo "${asks:-${package%%:*}}" | names >>"$TEST_TMP/asked"
     libraries=$((libraries + 1))
-done < <(needed "$program")
+done < <(for name in "${programs[@]}"; do needed "$TEST_TMP/unpacked/usr/bin/$name"; done | sort -u)
 # And the packages of the Qt plugins it loads on Wayland: the platform and
 # the layer shell.
 for plugin in platforms/libqwayland-generic.so wayland-shell-integration/liblayer-shell.so; do
@@ -123,7 +130,7 @@ missing=$(comm -23 "$TEST_TMP/asked.sorted" "$TEST_TMP/depends.sorted" | paste -
 extra=$(comm -13 "$TEST_TMP/asked.sorted" "$TEST_TMP/depends.sorted" | paste -sd ',')
 [ -z "$missing$extra" ] ||
     fail "Depends is not what the $libraries linked libraries and the Qt plugins ask for: missing '$missing', not asked for '$extra' (Depends: $depends)"
-echo "ok: Depends is exactly what the $libraries libraries the program links and its Qt plugins ask for: $depends"
+echo "ok: Depends is exactly what the $libraries libraries the programs link and their Qt plugins ask for: $depends"
 
 # The other control fields.
 [ "$(field Package)" = sealume ] || fail "Package is '$(field Package)'"

@@ -23,13 +23,14 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # seat's input, grim, wl-clipboard and wtype, XWayland; weston, which has
 # no layer shell) and the Qt plugins the program needs there; GNOME's
 # compositor, Mutter, for the program that starts the saver when GNOME is
-# idle.
+# idle; KDE's, KWin, and the description of its fake-input protocol with
+# wayland-scanner (libwayland-bin), for the test's input.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
     sway swayidle swaylock wayvnc grim wl-clipboard wtype xwayland weston qtwayland5 layer-shell-qt
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2
-    libglib2.0-bin faketime locales strace mutter)
+    libglib2.0-bin faketime locales strace mutter kwin-wayland plasma-wayland-protocols libwayland-bin)
 # The settings dialog names days and months in the user's language: the
 # tests read it in this one, which Debian makes from /etc/locale.gen.
 test_locales=("de_DE.UTF-8 UTF-8")

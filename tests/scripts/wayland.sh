@@ -37,14 +37,16 @@
 #            nothing, the 12th ends it with 0, so do a key and SIGTERM; the
 #            dialog opens; losing the compositor ends it with 1
 # Runs as root; sway itself runs as nobody.
-# usage: wayland.sh CHECK PATH/TO/Sealume.scr PATH/TO/Sealume.scr.6
+# usage: wayland.sh CHECK PATH/TO/Sealume.scr PATH/TO/Sealume.scr.6 PATH/TO/sealume-fakeinput
 source "$(dirname "$0")/testlib.sh"
 source "$(dirname "$0")/../../scripts/sway.sh"
 source "$(dirname "$0")/../../scripts/mutter.sh"
+source "$(dirname "$0")/../../scripts/kwin.sh"
 readme=$(dirname "$0")/../../README.md
 check=$1
 scr=$2
 manpage=$3
+fakeinput=$4
 for tool in sway swaymsg wayvnc grim wl-paste wtype swayidle swaylock weston setpriv convert; do
     command -v "$tool" >/dev/null || fail "$tool is not installed (scripts/install-deps.sh test installs it)"
 done
@@ -87,10 +89,11 @@ for output in json.load(sys.stdin):
         print(output["name"] if sys.argv[1] == "name" else "%dx%d" % (mode["width"], mode["height"]))' "$1" | sort
 }
 # active_outputs: the size of every output the desktop has now, WxH, one a
-# line, sorted: sway's outputs, or Mutter's virtual monitors, which stay as
-# they were made.
+# line, sorted: sway's outputs, or the virtual ones of Mutter and KWin
+# (FIXED_OUTPUTS), which stay as they were made.
+FIXED_OUTPUTS=()
 active_outputs() {
-    if [ -n "${MUTTER_DIR:-}" ]; then printf '%s\n' "${GNOME_MONITORS[@]}" | sort; else outputs_json size; fi
+    if [ ${#FIXED_OUTPUTS[@]} -gt 0 ]; then printf '%s\n' "${FIXED_OUTPUTS[@]}" | sort; else outputs_json size; fi
 }
 
 # saver_surfaces: the size of every full-screen surface the saver holds now
@@ -113,7 +116,8 @@ saver_surfaces() {
 
 # covers_outputs: exactly one full-screen surface lies on each output, at
 # its size: under sway a layer surface, none of them a window of sway's;
-# under Mutter a toplevel made full screen on its output. Waits for the
+# under Mutter a toplevel made full screen on its output; under KWin a layer
+# surface. Waits for the
 # compositor. A change ends with a check of the sea and then this again: a
 # surface that comes late shows then.
 covers_outputs() {
@@ -122,11 +126,12 @@ covers_outputs() {
     wait_until "$(scaled 20)" one_each ||
         fail "the saver's surfaces ($(saver_surfaces | tr '\n' ' ')) are not one on each output ($(active_outputs | tr '\n' ' '))"
     if [ -n "${MUTTER_DIR:-}" ]; then
-        [ "$(grep -c 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$TEST_TMP/saver.log")" -ge "${#GNOME_MONITORS[@]}" ] ||
+        [ "$(grep -c 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$TEST_TMP/saver.log")" -ge "${#FIXED_OUTPUTS[@]}" ] ||
             fail "the saver's windows are not full screen on their outputs"
     else
         ! grep -q 'get_toplevel(' "$TEST_TMP/saver.log" || fail "the saver made toplevels, not layer surfaces"
-        [ -z "$(sway_views "$saver")" ] || fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
+        [ -z "${SWAYSOCK:-}" ] || [ -z "$(sway_views "$saver")" ] ||
+            fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
     fi
     echo "ok: one full-screen surface on each output: $(tr '\n' ' ' <<<"$surfaces")"
 }
@@ -198,6 +203,15 @@ start_weston() {
 
 # drawn: how many pictures the saver has handed the compositor.
 drawn() { grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/saver.log" || true; }
+
+# more_drawn N: waits until the saver has handed the compositor N more
+# pictures: where no picture can be had, what was sent to it before has
+# then been handled.
+more_drawn() {
+    local target=$(($(drawn) + $1))
+    drawn_to() { [ "$(drawn)" -ge "$1" ]; }
+    wait_until "$(scaled 10)" drawn_to "$target"
+}
 
 # sway_setup: the lines that the README gives sway users for their config
 # (the block after it names ~/.config/sway/config), continued lines joined,
@@ -523,15 +537,9 @@ gnome)
     # toplevels. It gives no pictures here (its screen cast needs PipeWire)
     # and no clipboard to read (no data-control protocol): the saver's
     # protocol log shows its windows and their frames.
-    GNOME_MONITORS=(640x400 480x300)
-    start_mutter "${GNOME_MONITORS[@]}" || fail "no GNOME compositor"
+    FIXED_OUTPUTS=(640x400 480x300)
+    start_mutter "${FIXED_OUTPUTS[@]}" || fail "no GNOME compositor"
     start_mutter_input || fail "no input for mutter"
-    # more_drawn N: the saver hands Mutter N more pictures.
-    more_drawn() {
-        local target=$(($(drawn) + $1))
-        drawn_to() { [ "$(drawn)" -ge "$1" ]; }
-        wait_until "$(scaled 10)" drawn_to "$target"
-    }
     start_saver
     covers_outputs
     more_drawn 10 || fail "the saver does not draw"
@@ -567,6 +575,70 @@ gnome)
     start_saver
     covers_outputs
     kill "$MUTTER_PID"
+    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
+    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
+    echo "ok: losing the compositor ends the saver with 1"
+    ;;
+kwin)
+    # KWin offers layer surfaces, and input only through its fake-input
+    # protocol. Its pictures are kept from programs without a desktop
+    # file that grants them (its screenshot interface on the session bus),
+    # so the saver's protocol log shows its surfaces and their frames.
+    FIXED_OUTPUTS=(640x400 640x400)
+    start_kwin 2 640x400 || fail "no KWin"
+    start_kwin_input "$fakeinput" || fail "no input for KWin"
+    fake() { kwin_input "$@" || fail "KWin did not take the input '$*'"; }
+    start_saver
+    covers_outputs
+    more_drawn 10 || fail "the saver does not draw"
+    echo "== 11 moves do nothing; the 12th ends the saver"
+    for i in $(seq 1 11); do
+        fake move 5 3
+        more_drawn 2 || fail "the saver stopped drawing after move $i"
+    done
+    running "one of 11 moves"
+    fake move 5 3
+    expect_exit_zero "the 12th move"
+
+    echo "== S copies the frame to the clipboard; a key ends the saver"
+    start_saver
+    covers_outputs
+    more_drawn 2 || fail "the saver does not draw"
+    # S (evdev code 31).
+    fake key 31
+    png=$TEST_TMP/clipboard.png
+    copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png && wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]; }
+    wait_until "$(scaled 10)" copied || fail "no image on the clipboard after S"
+    [ "$(identify -format %wx%h "$png")" = 640x400 ] || fail "S copied a $(identify -format %wx%h "$png") frame, not an output's 640x400"
+    shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
+    running S
+    echo "ok: S copied a 640x400 frame of the sea and the saver runs on"
+    # Escape (evdev code 1).
+    fake key 1
+    expect_exit_zero Escape
+    for end in click SIGTERM; do
+        start_saver
+        covers_outputs
+        more_drawn 2 || fail "the saver does not draw"
+        if [ "$end" = click ]; then fake click; else kill -TERM "$saver"; fi
+        expect_exit_zero "$end"
+    done
+
+    echo "== the settings dialog opens"
+    WAYLAND_DEBUG=1 "$scr" 2>"$TEST_TMP/settings.log" &
+    dialog=$!
+    track "$dialog"
+    dialog_shown() {
+        grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' "$TEST_TMP/settings.log" &&
+            [ "$(grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/settings.log")" -ge 10 ]
+    }
+    wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
+    echo "ok: the settings dialog opens and draws"
+
+    echo "== losing the compositor ends the saver with 1"
+    start_saver
+    covers_outputs
+    kill "$KWIN_PID"
     wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
     [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
     echo "ok: losing the compositor ends the saver with 1"

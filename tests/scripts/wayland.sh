@@ -36,6 +36,9 @@
 #            window on each monitor at its size, drawing; 11 moves do
 #            nothing, the 12th ends it with 0, so do a key and SIGTERM; the
 #            dialog opens; losing the compositor ends it with 1
+#   kwin:    on KDE's compositor (KWin, two virtual outputs, input through
+#            its fake-input protocol): the same, with a click too, and S
+#            copies the frame
 # Runs as root; sway itself runs as nobody.
 # usage: wayland.sh CHECK PATH/TO/Sealume.scr PATH/TO/Sealume.scr.6 PATH/TO/sealume-fakeinput
 source "$(dirname "$0")/testlib.sh"
@@ -273,6 +276,58 @@ arrow_over() {
     local bright
     bright=$(grim -o "$1" - | convert - -crop "24x24+$2+$3" +repage -colorspace gray -threshold 90% -format '%[fx:round(mean*w*h)]' info:)
     [ "$bright" -ge 8 ]
+}
+
+# rules_by_log ENDS COMPOSITOR: the full-screen rules on a desktop that
+# gives no pictures, through the saver's protocol log and the input
+# function `input` ("move DX DY", "key CODE", "click"): a surface on each
+# output, drawing; 11 moves do nothing, the 12th ends the saver with 0, and
+# so does each of ENDS (key: Escape, click, SIGTERM); the settings dialog
+# opens and draws; losing the compositor, process COMPOSITOR, ends the
+# saver with 1.
+rules_by_log() {
+    local end
+    start_saver
+    covers_outputs
+    more_drawn 10 || fail "the saver does not draw"
+    echo "== 11 moves do nothing; the 12th ends the saver"
+    for i in $(seq 1 11); do
+        input move 5 3
+        more_drawn 2 || fail "the saver stopped drawing after move $i"
+    done
+    running "one of 11 moves"
+    input move 5 3
+    expect_exit_zero "the 12th move"
+    for end in $1; do
+        start_saver
+        covers_outputs
+        more_drawn 2 || fail "the saver does not draw"
+        case $end in
+        key) input key 1 ;; # Escape
+        click) input click ;;
+        SIGTERM) kill -TERM "$saver" ;;
+        esac
+        expect_exit_zero "$end"
+    done
+
+    echo "== the settings dialog opens"
+    WAYLAND_DEBUG=1 "$scr" 2>"$TEST_TMP/settings.log" &
+    dialog=$!
+    track "$dialog"
+    dialog_shown() {
+        grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' "$TEST_TMP/settings.log" &&
+            [ "$(grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/settings.log")" -ge 10 ]
+    }
+    wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
+    echo "ok: the settings dialog opens and draws"
+
+    echo "== losing the compositor ends the saver with 1"
+    start_saver
+    covers_outputs
+    kill "$2"
+    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
+    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
+    echo "ok: losing the compositor ends the saver with 1"
 }
 
 case $check in
@@ -540,72 +595,26 @@ gnome)
     FIXED_OUTPUTS=(640x400 480x300)
     start_mutter "${FIXED_OUTPUTS[@]}" || fail "no GNOME compositor"
     start_mutter_input || fail "no input for mutter"
-    start_saver
-    covers_outputs
-    more_drawn 10 || fail "the saver does not draw"
-    echo "== 11 moves do nothing; the 12th ends the saver"
-    for i in $(seq 1 11); do
-        mutter_input move 5 3 || fail "no move $i"
-        more_drawn 2 || fail "the saver stopped drawing after move $i"
-    done
-    running "one of 11 moves"
-    mutter_input move 5 3
-    expect_exit_zero "the 12th move"
-    for end in key SIGTERM; do
-        start_saver
-        covers_outputs
-        more_drawn 2 || fail "the saver does not draw"
-        # Escape (evdev code 1).
-        if [ "$end" = key ]; then mutter_input key 1; else kill -TERM "$saver"; fi
-        expect_exit_zero "$end"
-    done
-
-    echo "== the settings dialog opens"
-    WAYLAND_DEBUG=1 "$scr" 2>"$TEST_TMP/settings.log" &
-    dialog=$!
-    track "$dialog"
-    dialog_shown() {
-        grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' "$TEST_TMP/settings.log" &&
-            [ "$(grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/settings.log")" -ge 10 ]
-    }
-    wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
-    echo "ok: the settings dialog opens and draws"
-
-    echo "== losing the compositor ends the saver with 1"
-    start_saver
-    covers_outputs
-    kill "$MUTTER_PID"
-    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
-    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
-    echo "ok: losing the compositor ends the saver with 1"
+    input() { mutter_input "$@" || fail "Mutter did not take the input '$*'"; }
+    rules_by_log "key SIGTERM" "$MUTTER_PID"
     ;;
 kwin)
     # KWin offers layer surfaces, and input only through its fake-input
     # protocol. Its pictures are kept from programs without a desktop
     # file that grants them (its screenshot interface on the session bus),
-    # so the saver's protocol log shows its surfaces and their frames.
+    # so the saver's protocol log shows its surfaces and their frames; its
+    # clipboard can be read.
     FIXED_OUTPUTS=(640x400 640x400)
     start_kwin 2 640x400 || fail "no KWin"
     start_kwin_input "$fakeinput" || fail "no input for KWin"
-    fake() { kwin_input "$@" || fail "KWin did not take the input '$*'"; }
-    start_saver
-    covers_outputs
-    more_drawn 10 || fail "the saver does not draw"
-    echo "== 11 moves do nothing; the 12th ends the saver"
-    for i in $(seq 1 11); do
-        fake move 5 3
-        more_drawn 2 || fail "the saver stopped drawing after move $i"
-    done
-    running "one of 11 moves"
-    fake move 5 3
-    expect_exit_zero "the 12th move"
+    input() { kwin_input "$@" || fail "KWin did not take the input '$*'"; }
 
-    echo "== S copies the frame to the clipboard; a key ends the saver"
+    echo "== S copies the frame to the clipboard"
     start_saver
     covers_outputs
     more_drawn 2 || fail "the saver does not draw"
     # S (evdev code 31).
-    fake key 31
+    input key 31
     png=$TEST_TMP/clipboard.png
     copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png && wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]; }
     wait_until "$(scaled 10)" copied || fail "no image on the clipboard after S"
@@ -613,35 +622,10 @@ kwin)
     shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
     running S
     echo "ok: S copied a 640x400 frame of the sea and the saver runs on"
-    # Escape (evdev code 1).
-    fake key 1
-    expect_exit_zero Escape
-    for end in click SIGTERM; do
-        start_saver
-        covers_outputs
-        more_drawn 2 || fail "the saver does not draw"
-        if [ "$end" = click ]; then fake click; else kill -TERM "$saver"; fi
-        expect_exit_zero "$end"
-    done
+    kill -TERM "$saver"
+    expect_exit_zero SIGTERM
 
-    echo "== the settings dialog opens"
-    WAYLAND_DEBUG=1 "$scr" 2>"$TEST_TMP/settings.log" &
-    dialog=$!
-    track "$dialog"
-    dialog_shown() {
-        grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' "$TEST_TMP/settings.log" &&
-            [ "$(grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/settings.log")" -ge 10 ]
-    }
-    wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
-    echo "ok: the settings dialog opens and draws"
-
-    echo "== losing the compositor ends the saver with 1"
-    start_saver
-    covers_outputs
-    kill "$KWIN_PID"
-    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
-    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
-    echo "ok: losing the compositor ends the saver with 1"
+    rules_by_log "key click SIGTERM" "$KWIN_PID"
     ;;
 *)
     fail "no check named '$check'"

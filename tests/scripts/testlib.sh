@@ -290,28 +290,38 @@ expect_exit_zero() {
     echo "ok: $what ends the saver with exit code 0"
 }
 
-# twelve_moves WINDOW X Y STEP-X STEP-Y [SECONDS]: eleven pointer moves,
-# from (X, Y) on in steps, leave the full-screen saver $saver running; the
-# twelfth ends it with 0 within SECONDS (as expect_exit_zero). One move at a
-# time: moves that wait while a frame is drawn arrive as one.
-# Where the moves may still reach the program merged (under Wine), set
-# MERGED_MOVES to N: then up to N moves after the twelfth may be needed, and
-# the output says how many were.
+# twelve_moves WINDOW X Y STEP-X STEP-Y [SECONDS]: moves_end_saver with
+# xdotool's pointer moves from (X, Y) on in steps, each after two new frames
+# in WINDOW.
 twelve_moves() {
-    local window=$1 x=$2 y=$3 dx=$4 dy=$5 i
+    local window=$1 x=$2 y=$3 dx=$4 dy=$5
+    move_to() { xdotool mousemove --sync $((x + $1 * dx)) $((y + $1 * dy)); }
+    moves_end_saver move_to "frames_drawn $window 2" "${6:-5}"
+}
+
+# moves_end_saver MOVE SYNC [SECONDS]: eleven pointer moves (the command
+# MOVE N makes move N) leave the full-screen saver $saver running; the
+# twelfth ends it with 0 within SECONDS (as expect_exit_zero). One move at
+# a time: moves that wait while a frame is drawn may arrive as one, so each
+# of the eleven waits for SYNC (a command that returns once the saver has
+# drawn what follows the move). Where the moves may still reach the program
+# merged (under Wine), set MERGED_MOVES to N: then up to N moves after the
+# twelfth may be needed, and the output says how many were.
+moves_end_saver() {
+    local move=$1 sync=$2 i
     for i in $(seq 1 11); do
-        xdotool mousemove --sync $((x + i * dx)) $((y + i * dy))
-        frames_drawn "$window" 2 || fail "the saver stopped drawing after move $i"
+        $move "$i"
+        $sync || fail "the saver stopped drawing after move $i"
     done
     kill -0 "$saver" 2>/dev/null || fail "the saver ended before the 12th move"
     echo "ok: still running after 11 moves"
-    xdotool mousemove $((x + 12 * dx)) $((y + 12 * dy))
+    $move 12
     for i in $(seq 13 $((12 + ${MERGED_MOVES:-0}))); do
         wait_until "$(scaled 3)" gone "$saver" && break
         echo "note: move $i sent, as the ones before reached the saver merged"
-        xdotool mousemove $((x + i * dx)) $((y + i * dy))
+        $move "$i"
     done
-    expect_exit_zero "the 12th move" "${6:-5}"
+    expect_exit_zero "the 12th move" "${3:-5}"
 }
 
 # shows_sea PNG: the picture shows the sea, by the limits the build states

@@ -278,6 +278,32 @@ arrow_over() {
     [ "$bright" -ge 8 ]
 }
 
+# s_copies_frame COMMAND...: COMMAND presses S; then the Wayland clipboard
+# holds a frame of the sea at the size of an output, and the saver runs on.
+s_copies_frame() {
+    local png=$TEST_TMP/clipboard.png
+    "$@"
+    copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png && wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]; }
+    wait_until "$(scaled 10)" copied || fail "no image on the clipboard after S"
+    active_outputs | grep -qx "$(identify -format %wx%h "$png")" ||
+        fail "S copied a $(identify -format %wx%h "$png") frame, the size of no output ($(active_outputs | tr '\n' ' '))"
+    shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
+    running S
+    echo "ok: S copied a $(identify -format %wx%h "$png") frame of the sea and the saver runs on"
+}
+
+# compositor_lost PID: a saver whose compositor, process PID, goes ends
+# with 1.
+compositor_lost() {
+    echo "== losing the compositor ends the saver with 1"
+    start_saver
+    covers_outputs
+    kill "$1"
+    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
+    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
+    echo "ok: losing the compositor ends the saver with 1"
+}
+
 # rules_by_log ENDS COMPOSITOR: the full-screen rules on a desktop that
 # gives no pictures, through the saver's protocol log and the input
 # function `input` ("move DX DY", "key CODE", "click"): a surface on each
@@ -291,13 +317,8 @@ rules_by_log() {
     covers_outputs
     more_drawn 10 || fail "the saver does not draw"
     echo "== 11 moves do nothing; the 12th ends the saver"
-    for i in $(seq 1 11); do
-        input move 5 3
-        more_drawn 2 || fail "the saver stopped drawing after move $i"
-    done
-    running "one of 11 moves"
-    input move 5 3
-    expect_exit_zero "the 12th move"
+    step() { input move 5 3; }
+    moves_end_saver step "more_drawn 2"
     for end in $1; do
         start_saver
         covers_outputs
@@ -321,13 +342,7 @@ rules_by_log() {
     wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
     echo "ok: the settings dialog opens and draws"
 
-    echo "== losing the compositor ends the saver with 1"
-    start_saver
-    covers_outputs
-    kill "$2"
-    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
-    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
-    echo "ok: losing the compositor ends the saver with 1"
+    compositor_lost "$2"
 }
 
 case $check in
@@ -406,14 +421,8 @@ input)
     covers_outputs
     shows_sea_on HEADLESS-1
     echo "== 11 moves on the second output do nothing; the 12th ends the saver"
-    for i in $(seq 1 11); do
-        swaymsg -q seat seat0 cursor move 5 3
-        output_frames_drawn HEADLESS-2 2 || fail "the saver stopped drawing after move $i"
-    done
-    running "one of 11 moves"
-    echo "ok: still running after 11 moves"
-    swaymsg -q seat seat0 cursor move 5 3
-    expect_exit_zero "the 12th move"
+    step() { swaymsg -q seat seat0 cursor move 5 3; }
+    moves_end_saver step "output_frames_drawn HEADLESS-2 2"
     full_screen || fail "the other program is no longer full screen after the saver: $(sway_views "$other")"
     echo "ok: the other program is full screen still"
 
@@ -421,15 +430,7 @@ input)
     start_saver
     covers_outputs
     shows_sea_on HEADLESS-1
-    wtype s
-    png=$TEST_TMP/clipboard.png
-    copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png && wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]; }
-    wait_until "$(scaled 10)" copied || fail "no image on the clipboard after S"
-    active_outputs | grep -qx "$(identify -format %wx%h "$png")" ||
-        fail "S copied a $(identify -format %wx%h "$png") frame, the size of no output ($(active_outputs | tr '\n' ' '))"
-    shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
-    running S
-    echo "ok: S copied a $(identify -format %wx%h "$png") frame of the sea and the saver runs on"
+    s_copies_frame wtype s
     wtype -k Escape
     expect_exit_zero "Escape"
 
@@ -440,13 +441,7 @@ input)
         expect_exit_zero "$end"
     done
 
-    echo "== losing the compositor ends the saver with 1"
-    start_saver
-    covers_outputs
-    kill "$SWAY_PID"
-    wait_for_exit "$saver" "$(scaled 10)" || fail "the saver outlived its compositor"
-    [ "$EXIT_CODE" = 1 ] || fail "losing the compositor ended the saver with $EXIT_CODE, not 1"
-    echo "ok: losing the compositor ends the saver with 1"
+    compositor_lost "$SWAY_PID"
     "$scr" /s 2>/dev/null && status=0 || status=$?
     [ "$status" = 1 ] || fail "with no compositor and no X server the saver exits with $status, not 1"
     echo "ok: with no compositor and no X server the saver exits with 1"
@@ -614,14 +609,7 @@ kwin)
     covers_outputs
     more_drawn 2 || fail "the saver does not draw"
     # S (evdev code 31).
-    input key 31
-    png=$TEST_TMP/clipboard.png
-    copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png && wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]; }
-    wait_until "$(scaled 10)" copied || fail "no image on the clipboard after S"
-    [ "$(identify -format %wx%h "$png")" = 640x400 ] || fail "S copied a $(identify -format %wx%h "$png") frame, not an output's 640x400"
-    shows_sea "$png" || fail "the copied frame shows no sea: $(sea_figures)"
-    running S
-    echo "ok: S copied a 640x400 frame of the sea and the saver runs on"
+    s_copies_frame input key 31
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
 

@@ -133,6 +133,9 @@ covers_outputs() {
             fail "the saver's windows are not full screen on their outputs"
     else
         ! grep -q 'get_toplevel(' "$TEST_TMP/saver.log" || fail "the saver made toplevels, not layer surfaces"
+        # Layer 3, the overlay: above panels and full-screen windows.
+        ! grep -q 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' "$TEST_TMP/saver.log" ||
+            fail "the saver's surfaces are not on the overlay layer: $(grep -o 'get_layer_surface(.*' "$TEST_TMP/saver.log" | head -n1)"
         [ -z "${SWAYSOCK:-}" ] || [ -z "$(sway_views "$saver")" ] ||
             fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
     fi
@@ -612,6 +615,19 @@ kwin)
     s_copies_frame input key 31
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
+
+    echo "== swayidle starts the saver when KWin finds the desktop idle"
+    setsid swayidle timeout 1 "WAYLAND_DEBUG=1 exec '$scr' /s 2>'$TEST_TMP/saver.log'" >"$TEST_TMP/swayidle.log" 2>&1 &
+    idle_group=$!
+    trap 'status=$?; stop_group "$idle_group"; test_cleanup; exit $status' EXIT
+    started() { saver=$(pgrep -s "$idle_group" -x Sealume.scr) && [ -n "$saver" ]; }
+    wait_until "$(scaled 20)" started || fail "swayidle did not start the saver: $(cat "$TEST_TMP/swayidle.log")"
+    covers_outputs
+    more_drawn 2 || fail "the saver that swayidle started does not draw"
+    input key 1
+    ended "$saver" "$(scaled 5)" || fail "a key did not end the saver that swayidle started"
+    stop_group "$idle_group"
+    echo "ok: swayidle starts the saver under KWin, over every output, and a key ends it"
 
     rules_by_log "key click SIGTERM" "$KWIN_PID"
     ;;

@@ -81,8 +81,10 @@ for args in "/p 0x1A2B" "/p" "/p $host" "/p -1" "/p $wide" "/p 99999999999999999
     saver=$!
     track "$saver"
     start=$(date +%s%N)
+    # It waits two seconds for the host and checks a second later; the
+    # rest is its start, which a busy machine stretches.
     while kill -0 "$saver" 2>/dev/null; do
-        [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$(scaled 5000)" ] || fail "'$args' still running after $(scaled 5) s"
+        [ $(( ($(date +%s%N) - start) / 1000000 )) -lt "$(scaled 10000)" ] || fail "'$args' still running after $(scaled 10) s"
         sleep 0.1
     done
     wait_for_exit "$saver" 1

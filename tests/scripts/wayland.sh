@@ -219,13 +219,46 @@ more_drawn() {
     wait_until "$(scaled 10)" drawn_to "$target"
 }
 
-# sway_setup: the lines that the README gives sway users for their config
-# (the block after it names ~/.config/sway/config), continued lines joined,
-# one a line.
-sway_setup() {
-    awk '/~\/\.config\/sway\/config/ { named = 1; next }
+# readme_lines PATTERN: the lines of the README's code block that follows
+# the first line matching PATTERN (an awk pattern), continued lines joined,
+# one a line; fails when the manual page does not give them too.
+readme_lines() {
+    local lines manual line
+    lines=$(awk -v pattern="$1" '$0 ~ pattern { named = 1; next }
         named && /^```/ { if (inside) exit; inside = 1; next }
-        inside' "$readme" | joined
+        inside' "$readme" | joined) || fail "the README gives no lines after '$1'"
+    manual=$(MANWIDTH=1000 man -l "$manpage" 2>/dev/null | col -b | joined)
+    while IFS= read -r line; do
+        grep -qxF -- "$line" <<<"$manual" || fail "the manual page does not give the README's line: $line"
+    done <<<"$lines"
+    echo "$lines"
+}
+
+# saver_on_path: a Sealume.scr on the PATH, as installed, that writes its
+# protocol log to $TEST_TMP/saver.log.
+saver_on_path() {
+    mkdir -p "$TEST_TMP/bin"
+    printf '#!/bin/sh\nWAYLAND_DEBUG=1 exec "%s" "$@" 2>"%s"\n' "$scr" "$TEST_TMP/saver.log" >"$TEST_TMP/bin/Sealume.scr"
+    chmod +x "$TEST_TMP/bin/Sealume.scr"
+    export PATH=$TEST_TMP/bin:$PATH
+}
+
+# start_idle LINE EVENTS: runs the README's swayidle LINE (short_idle) as
+# a desktop would, in a session of its own, whose ID it sets in
+# idle_group; the cleanup ends everything swayidle started, whatever waits
+# for what.
+start_idle() {
+    local command
+    command=$(short_idle "${1#exec }" "$2")
+    setsid sh -c "$command" >"$TEST_TMP/swayidle.log" 2>&1 &
+    idle_group=$!
+    trap 'status=$?; stop_group "$idle_group"; [ $status -eq 0 ] || show_sway_log; test_cleanup; exit $status' EXIT
+}
+
+# idle_saver: waits for the saver that swayidle starts; sets $saver.
+idle_saver() {
+    started() { saver=$(pgrep -s "$idle_group" -x Sealume.scr) && [ -n "$saver" ]; }
+    wait_until "$(scaled 20)" started || fail "swayidle did not start the saver: $(cat "$TEST_TMP/swayidle.log")"
 }
 
 # joined: lines ending in a backslash joined to the next, spaces squeezed,
@@ -451,45 +484,24 @@ input)
     ;;
 idle)
     setup=$TEST_TMP/setup
-    sway_setup >"$setup" || fail "the README gives no lines for sway's config"
-    echo "the README's setup:"
+    readme_lines '~/\\.config/sway/config' >"$setup"
+    echo "the README's setup, on the manual page too:"
     sed 's/^/    /' "$setup"
-    manual=$(MANWIDTH=1000 man -l "$manpage" 2>/dev/null | col -b | joined)
-    while IFS= read -r line; do
-        grep -qxF -- "$line" <<<"$manual" || fail "the manual page does not give the README's line: $line"
-    done <"$setup"
-    echo "ok: the manual page gives the same lines"
     # sway reads the settings from its config file; the test runs the
     # commands that the file would have sway start.
     grep -v '^exec' "$setup" >"$TEST_TMP/settings" || true
     desktop --config "$TEST_TMP/settings"
-
-    # Sealume.scr on the PATH, as installed.
-    mkdir "$TEST_TMP/bin"
-    ln -s "$scr" "$TEST_TMP/bin/Sealume.scr"
+    saver_on_path
     events=$TEST_TMP/events
     : >"$events"
     # The pointer stands still in the middle of the second output from here
     # on.
     IFS=x+ read -r width height x y <<<"${MONITORS[1]}"
     swaymsg -q seat seat0 cursor set $((x + width / 2)) $((y + height / 2))
-    idle_group=""
-    trap 'status=$?; [ -z "$idle_group" ] || stop_group "$idle_group"; [ $status -eq 0 ] || show_sway_log; test_cleanup; exit $status' EXIT
-    while IFS= read -r line; do
-        case $line in
-        "exec swayidle "*)
-            command=$(short_idle "${line#exec }" "$events")
-            # As sway runs it, in a session of its own: the cleanup ends
-            # everything swayidle started, whatever waits for what.
-            PATH=$TEST_TMP/bin:$PATH setsid sh -c "$command" >"$TEST_TMP/swayidle.log" 2>&1 &
-            idle_group=$! ;;
-        exec*) fail "the setup starts something else than swayidle: $line" ;;
-        esac
-    done <"$setup"
-    [ -n "$idle_group" ] || fail "the README's setup starts no swayidle"
-
-    started() { saver=$(pgrep -s "$idle_group" -x Sealume.scr) && [ -n "$saver" ]; }
-    wait_until "$(scaled 20)" started || fail "swayidle did not start the saver: $(cat "$TEST_TMP/swayidle.log")"
+    line=$(grep '^exec swayidle ' "$setup") || fail "the README's setup starts no swayidle"
+    ! grep '^exec' "$setup" | grep -vq '^exec swayidle ' || fail "the setup starts something else than swayidle: $(grep '^exec' "$setup")"
+    start_idle "$line" "$events"
+    idle_saver
     for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
     [ -z "$(sway_views "$saver")" ] || fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
     ! arrow_over HEADLESS-2 $((width / 2)) $((height / 2)) || fail "the pointer's arrow stands over the sea"
@@ -505,7 +517,7 @@ idle)
     running "the lock's and the outputs' timeouts"
     echo "ok: while the saver runs: $(grep '^timeout ' "$events" | tr '\n' ';')"
     # swaylock (sway 1.7 has no session lock protocol) puts its surface on
-    # the same layer as the saver's, under it, and takes the input.
+    # the same layer as the saver's, under it.
     for output in HEADLESS-1 HEADLESS-2; do
         output_shows_sea "$output" "$TEST_TMP/locked.png" "$(scaled 4)" || fail "$output shows no sea while locked: $(sea_figures)"
     done
@@ -616,12 +628,12 @@ kwin)
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
 
-    echo "== swayidle starts the saver when KWin finds the desktop idle"
-    setsid swayidle timeout 1 "WAYLAND_DEBUG=1 exec '$scr' /s 2>'$TEST_TMP/saver.log'" >"$TEST_TMP/swayidle.log" 2>&1 &
-    idle_group=$!
-    trap 'status=$?; stop_group "$idle_group"; test_cleanup; exit $status' EXIT
-    started() { saver=$(pgrep -s "$idle_group" -x Sealume.scr) && [ -n "$saver" ]; }
-    wait_until "$(scaled 20)" started || fail "swayidle did not start the saver: $(cat "$TEST_TMP/swayidle.log")"
+    echo "== the README's line for Plasma: swayidle starts the saver when KWin finds the desktop idle"
+    line=$(readme_lines 'a login script')
+    echo "    $line"
+    saver_on_path
+    start_idle "$line" "$TEST_TMP/events"
+    idle_saver
     covers_outputs
     more_drawn 2 || fail "the saver that swayidle started does not draw"
     input key 1

@@ -196,7 +196,8 @@ settings)
         echo "== settings from '$arguments'"
         # shellcheck disable=SC2086
         start_scr $arguments
-        id=$(wait_for_window Settings "$(scaled 30)") || fail "no window titled Settings"
+        id=$(wait_for_window Settings "$(scaled 30)") ||
+            fail "no window titled Settings; the program $(kill -0 "$saver" 2>/dev/null && echo runs || echo ended); Wine said: $(cat "$TEST_TMP/saver.log")"
         # The middle of the dialog is its water view, and the view moves.
         eval "$(xdotool getwindowgeometry --shell "$id")"
         view_area=$((WIDTH * 9 / 10))x$((HEIGHT / 2))+$((WIDTH / 20))+$((HEIGHT / 4))
@@ -252,7 +253,13 @@ owner)
             kill -0 "$owned" 2>/dev/null || break
             sleep 0.1
         done
-        grep -q '^open' "$TEST_TMP/owned.log" || { cat "$TEST_TMP/owned.log"; fail "the settings dialog did not open over the host"; }
+        if ! grep -q '^open' "$TEST_TMP/owned.log"; then
+            # The host's output is unbuffered: it shows how far the host got.
+            status=running
+            kill -0 "$owned" 2>/dev/null || { status=0; wait "$owned" || status=$?; }
+            cat "$TEST_TMP/owned.log"
+            fail "the settings dialog did not open over the host (the host: $status)"
+        fi
         id=$(wait_for_window Settings "$(scaled 10)") || fail "no window titled Settings"
         case $how in
         Escape)

@@ -753,6 +753,8 @@ int displayMode(const std::wstring &scr)
 
 int main(int argc, char **argv)
 {
+    // A host that dies still shows how far it got.
+    std::setvbuf(stdout, nullptr, _IONBF, 0);
     if (argc < 3) {
         std::fprintf(stderr, "usage: sealume-host preview|badhandle|owned|unowned|version|displaymode SCR [ARG...], or glprobe SECONDS\n");
         return 2;

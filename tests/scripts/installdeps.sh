@@ -31,6 +31,10 @@ echo "sudo $*" >>"$CALLS"
 exec "$@"
 FAKE
 chmod 755 "$fakes"/*
+# A copy the other user can read: the checkout may lie in a folder of
+# root's alone (mktemp -d).
+cp "$source_dir/scripts/install-deps.sh" "$TEST_TMP/install-deps.sh"
+chmod 644 "$TEST_TMP/install-deps.sh"
 
 # as WHO COMMAND...: runs COMMAND as root or as an unprivileged user.
 as() {
@@ -52,7 +56,7 @@ for row in "user|xvfb imagemagick|through sudo" "root|x11-utils|directly" "user|
     : >"$log"
     chmod 666 "$log"
     as "$who" env PATH="$fakes:/usr/bin:/bin" MISSING="$missing" CALLS="$log" \
-        bash "$source_dir/scripts/install-deps.sh" run >"$TEST_TMP/out.log" 2>&1 ||
+        bash "$TEST_TMP/install-deps.sh" run >"$TEST_TMP/out.log" 2>&1 ||
         fail "as $who, with '${missing:-nothing}' missing, install-deps.sh failed: $(cat "$TEST_TMP/out.log")"
     what="as $who, with '${missing:-nothing}' missing"
     case $how in

@@ -114,3 +114,37 @@ first_window() {
     }
     wait_until "$2" shown_or_gone "$1" && [ -n "$window" ] && echo "$window"
 }
+
+# start_session_bus: a private D-Bus session bus for the programs started
+# from then on, as a desktop session has one; the accessibility layer
+# (AT-SPI) starts on it when first asked. Exports DBUS_SESSION_BUS_ADDRESS;
+# sets SESSION_BUS_PID, its daemon.
+start_session_bus() {
+    local address
+    { read -r address && read -r SESSION_BUS_PID; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+        fail "dbus-daemon did not start a session bus"
+    track "$SESSION_BUS_PID"
+    export DBUS_SESSION_BUS_ADDRESS=$address
+}
+
+# start_input LOG COMMAND...: starts COMMAND, which holds an input device of
+# the desktop's and gives it input line by line, for give_input: it answers
+# "ready" once it has the device, then "ok" or what went wrong for each
+# line. Its messages go to LOG.
+start_input() {
+    local log=$1 reply=""
+    shift
+    coproc INPUT { exec "$@" 2>"$log"; }
+    track "$INPUT_PID"
+    read -r -t "$(scaled 10)" reply <&"${INPUT[0]}" || true
+    [ "$reply" = ready ] || { echo "no input device: $reply $(cat "$log")" >&2; return 1; }
+}
+
+# give_input LINE: gives the desktop that input through start_input's
+# program, and returns once it has taken it.
+give_input() {
+    local reply=""
+    echo "$*" >&"${INPUT[1]}"
+    read -r -t "$(scaled 10)" reply <&"${INPUT[0]}" || true
+    [ "$reply" = ok ] || { echo "the desktop did not take the input '$*': $reply" >&2; return 1; }
+}

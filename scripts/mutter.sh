@@ -7,21 +7,17 @@
 # of each SIZE (WxH), named Meta-0 and on, and returns once its idle
 # monitor answers. Exports DBUS_SESSION_BUS_ADDRESS (its bus), WAYLAND_DISPLAY
 # (a path) and, for this shell's clients, an XDG_RUNTIME_DIR of their own;
-# unsets DISPLAY. Sets MUTTER_PID, MUTTER_BUS_PID (the bus's daemon) and
+# unsets DISPLAY. Sets MUTTER_PID, SESSION_BUS_PID (the bus's daemon) and
 # MUTTER_DIR (its log: $MUTTER_DIR/mutter.log).
 start_mutter() {
-    local monitors=() size address pid
+    local monitors=() size
     for size; do monitors+=(--virtual-monitor "$size"); done
     display_tmp
     MUTTER_DIR=$DISPLAY_TMP/mutter
     mkdir -p "$MUTTER_DIR/home" "$DISPLAY_TMP/client"
     mkdir -p -m 700 "$MUTTER_DIR/runtime"
     chmod 700 "$DISPLAY_TMP/client"
-    { read -r address && read -r pid; } < <(XDG_RUNTIME_DIR=$MUTTER_DIR/runtime dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
-        { echo "dbus-daemon did not start a session bus" >&2; return 1; }
-    track "$pid"
-    MUTTER_BUS_PID=$pid
-    export DBUS_SESSION_BUS_ADDRESS=$address
+    XDG_RUNTIME_DIR=$MUTTER_DIR/runtime start_session_bus
     # A home of its own: Mutter keeps the monitors' layout there.
     env -u DISPLAY -u WAYLAND_DISPLAY HOME="$MUTTER_DIR/home" XDG_RUNTIME_DIR="$MUTTER_DIR/runtime" \
         mutter --headless --wayland --no-x11 --wayland-display=wayland-1 "${monitors[@]}" >"$MUTTER_DIR/mutter.log" 2>&1 &
@@ -37,12 +33,11 @@ start_mutter() {
     unset DISPLAY
 }
 
-# Debian's python3, which has GLib's bindings (python3-gi).
 # Mutter ties a remote-desktop session to the bus connection that made it,
-# so one process holds the session and takes the input line by line:
-# "key CODE" (an evdev key code, pressed and released), "move DX DY" (the
-# pointer, relative). It answers "ready" once the session runs, then "ok" or
-# the error for each line.
+# so one process (Debian's python3, which has GLib's bindings: python3-gi)
+# holds the session and takes the input lines of start_input: "key CODE"
+# (an evdev key code, pressed and released), "move DX DY" (the pointer,
+# relative).
 MUTTER_INPUT_PY='
 import sys
 from gi.repository import Gio, GLib
@@ -69,24 +64,10 @@ for line in sys.stdin:
 '
 
 # start_mutter_input: a remote-desktop session on the Mutter of
-# start_mutter, for mutter_input; its messages go to
-# $MUTTER_DIR/input.log.
+# start_mutter, for give_input; its messages go to $MUTTER_DIR/input.log.
 start_mutter_input() {
-    local reply=""
-    coproc MUTTER_INPUT { exec /usr/bin/python3 -c "$MUTTER_INPUT_PY" 2>"$MUTTER_DIR/input.log"; }
-    track "$MUTTER_INPUT_PID"
-    read -r -t "$(scaled 10)" reply <&"${MUTTER_INPUT[0]}" || true
-    [ "$reply" = ready ] || { echo "mutter gave no remote-desktop session: $reply $(cat "$MUTTER_DIR/input.log")" >&2; return 1; }
+    start_input "$MUTTER_DIR/input.log" /usr/bin/python3 -c "$MUTTER_INPUT_PY" || return 1
     # The seat gets its keyboard with the first key: a key sent before
     # would reach no program. Shift, which types nothing.
-    mutter_input key 42 && mutter_input move 1 1
-}
-
-# mutter_input LINE: gives Mutter that input (see MUTTER_INPUT_PY) and
-# returns once it has taken it.
-mutter_input() {
-    local reply=""
-    echo "$*" >&"${MUTTER_INPUT[1]}"
-    read -r -t "$(scaled 10)" reply <&"${MUTTER_INPUT[0]}" || true
-    [ "$reply" = ok ] || { echo "mutter did not take the input '$*': $reply" >&2; return 1; }
+    give_input key 42 && give_input move 1 1
 }

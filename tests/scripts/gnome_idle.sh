@@ -21,6 +21,7 @@
 # Runs as root, as Mutter allows.
 # usage: gnome_idle.sh CHECK PATH/TO/sealume-gnome-idle (beside Sealume.scr)
 source "$(dirname "$0")/testlib.sh"
+source "$(dirname "$0")/waylandlib.sh"
 source "$(dirname "$0")/../../scripts/mutter.sh"
 check=$1
 watcher_program=$2
@@ -29,15 +30,16 @@ for tool in mutter dbus-daemon dbus-monitor gdbus /usr/bin/python3; do
 done
 export LIBGL_ALWAYS_SOFTWARE=1
 unset QT_QPA_PLATFORM
-SIZES=(640x400 480x300)
+FIXED_OUTPUTS=(640x400 480x300)
+SAVER_ROLE=toplevel
 
 show_mutter_log() { [ -z "${MUTTER_DIR:-}" ] || tail -n 15 "$MUTTER_DIR/mutter.log" >&2 2>/dev/null || true; }
 trap 'status=$?; [ $status -eq 0 ] || show_mutter_log; test_cleanup; exit $status' EXIT
 
 desktop() {
-    start_mutter "${SIZES[@]}" || fail "no GNOME compositor"
+    start_mutter "${FIXED_OUTPUTS[@]}" || fail "no GNOME compositor"
     start_mutter_input || fail "no input for mutter"
-    echo "ok: mutter runs with monitors ${SIZES[*]}"
+    echo "ok: mutter runs with monitors ${FIXED_OUTPUTS[*]}"
 }
 
 # start_watcher PROGRAM SECONDS [NAME=VALUE...]: runs PROGRAM --after
@@ -52,9 +54,10 @@ start_watcher() {
     track "$watcher"
 }
 
-# log_mark: later reads of $LOG look at what comes after this point.
+# log_mark: later reads of $LOG look at what comes after this point:
+# saver_log, what the watcher's latest saver said.
 log_mark() { MARK=$(wc -l <"$LOG"); }
-since_mark() { tail -n +"$((MARK + 1))" "$LOG"; }
+saver_log() { tail -n +"$((MARK + 1))" "$LOG"; }
 
 # savers: the Sealume.scr processes the watcher runs, one a line.
 savers() { pgrep -P "$watcher" -x Sealume.scr || true; }
@@ -67,53 +70,14 @@ new_saver() {
     [ "$(wc -l <<<"$saver")" = 1 ] || fail "the watcher runs several savers: $(tr '\n' ' ' <<<"$saver")"
 }
 
-# toplevels: each full-screen window the saver asked for since MARK, one a
-# line: its size as the compositor last configured it, the output it asked
-# for and how many frames it has handed over.
-toplevels() {
-    since_mark | sed 's/^\[[^]]*\] *//' | awk '
-        /^-> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ {
-            match($0, /xdg_surface@[0-9]+/); shell = substr($0, RSTART, RLENGTH)
-            match($0, /wl_surface@[0-9]+\)/); surface_of[shell] = substr($0, RSTART, RLENGTH - 1); next }
-        /^-> xdg_surface@[0-9]+\.get_toplevel\(/ {
-            match($0, /^-> xdg_surface@[0-9]+/); shell = substr($0, 4, RLENGTH - 3)
-            match($0, /xdg_toplevel@[0-9]+\)/); top = substr($0, RSTART, RLENGTH - 1)
-            surface[top] = surface_of[shell]; size[top] = "unconfigured"; output[top] = "none"; next }
-        /^-> xdg_toplevel@[0-9]+\.set_fullscreen\(wl_output@/ {
-            split($2, part, /[.(]/); match($0, /wl_output@[0-9]+/); output[part[1]] = substr($0, RSTART, RLENGTH); next }
-        /^xdg_toplevel@[0-9]+\.configure\([1-9]/ {
-            split($0, part, /[(), .]+/); if (part[1] in size) size[part[1]] = part[3] "x" part[4]; next }
-        /^-> wl_surface@[0-9]+\.commit\(\)/ { split($2, part, "."); commits[part[1]]++; next }
-        /^-> xdg_toplevel@[0-9]+\.destroy\(\)/ { split($2, part, "."); delete size[part[1]] }
-        END { for (top in size) print size[top], output[top], commits[surface[top]] + 0 }' | sort
-}
-
-# covers_monitors: the saver $saver holds exactly one full-screen window on
-# each monitor, at its size, and each draws.
-covers_monitors() {
-    local wanted shown before
-    wanted=$(printf '%s\n' "${SIZES[@]}" | sort | tr '\n' ' ')
-    sized() { [ "$(toplevels | awk '{ print $1 }' | sort | tr '\n' ' ')" = "$wanted" ]; }
-    wait_until "$(scaled 30)" sized || fail "the saver's windows ($(toplevels | tr '\n' ';')) are not one at each monitor's size ($wanted)"
-    [ "$(toplevels | awk '{ print $2 }' | sort -u | grep -cv '^none$')" = "${#SIZES[@]}" ] ||
-        fail "the saver's windows are not full screen on an output each: $(toplevels | tr '\n' ';')"
-    before=$(toplevels)
-    drawing() {
-        shown=$(toplevels)
-        join -j 1 <(awk '{ print $1, $3 }' <<<"$before") <(awk '{ print $1, $3 }' <<<"$shown") | awk '$3 < $2 + 3 { exit 1 }'
-    }
-    wait_until "$(scaled 20)" drawing || fail "not every window of the saver draws: before $(tr '\n' ';' <<<"$before") now $(tr '\n' ';' <<<"$shown")"
-    echo "ok: one full-screen window on each monitor, drawing: $(toplevels | tr '\n' ';')"
-}
-
 # key_ends_saver: a key, once the saver has the keyboard, ends it with 0.
 # The watcher, its parent, reaps it and says so of any other end.
 key_ends_saver() {
-    focused() { since_mark | grep -q 'wl_keyboard@[0-9]*\.enter('; }
+    focused() { saver_log | grep -q 'wl_keyboard@[0-9]*\.enter('; }
     wait_until "$(scaled 10)" focused || fail "the saver never got the keyboard"
-    mutter_input key 30 || fail "mutter took no key"
+    give_input key 30 || fail "mutter took no key"
     ended "$saver" "$(scaled 10)" || fail "a key did not end the saver"
-    ! since_mark | grep 'sealume-gnome-idle: .*\(ended with\|crashed\)' || fail "a key ended the saver, but not with exit code 0"
+    ! saver_log | grep 'sealume-gnome-idle: .*\(ended with\|crashed\)' || fail "a key ended the saver, but not with exit code 0"
     echo "ok: a key ends the saver with exit code 0"
 }
 
@@ -131,14 +95,16 @@ idle)
     [ "$(readlink "/proc/$saver/exe")" = "$(readlink -f "$beside")" ] ||
         fail "the watcher started $(readlink "/proc/$saver/exe"), not the Sealume.scr beside it"
     echo "ok: idle, the watcher starts the Sealume.scr beside it"
-    covers_monitors
+    covers_outputs
+    surfaces_draw
     key_ends_saver
 
     echo "== idle again: a new saver"
     first=$saver
     log_mark
     new_saver "$first"
-    covers_monitors
+    covers_outputs
+    surfaces_draw
 
     echo "== SIGTERM ends the watcher and its saver"
     kill -TERM "$watcher"
@@ -157,13 +123,14 @@ once)
     start_watcher "$watcher_program" 1
     log_mark
     new_saver ""
-    covers_monitors
+    covers_outputs
+    surfaces_draw
     # The watch fires about a second after each move; the watcher has
     # handled one firing long before the next, and a second saver would
     # run on, with no input for it.
     for round in 1 2 3; do
         count=$(firings)
-        mutter_input move 2 1 || fail "mutter took no pointer motion"
+        give_input move 2 1 || fail "mutter took no pointer motion"
         more() { [ "$(firings)" -gt "$count" ]; }
         wait_until "$(scaled 20)" more || fail "the idle watch did not fire again after a move"
         [ "$(savers)" = "$saver" ] || fail "after the watch fired again, the watcher runs these savers: $(savers | tr '\n' ' ') (first: $saver)"
@@ -213,14 +180,15 @@ ends)
     start_watcher "$TEST_TMP/alone/$(basename "$watcher_program")" 1 PATH="$TEST_TMP/bin:/usr/bin:/bin"
     log_mark
     new_saver ""
-    covers_monitors
+    covers_outputs
+    surfaces_draw
     echo "ok: the Sealume.scr on PATH runs"
 
     echo "== the session bus goes away"
     # Mutter, stopped, can neither end with its bus nor take the saver
     # with it: what ends the saver is its watcher.
     kill -STOP "$MUTTER_PID"
-    kill "$MUTTER_BUS_PID"
+    kill "$SESSION_BUS_PID"
     finished "the bus going away" 10
     kill -CONT "$MUTTER_PID"
     [ "$EXIT_CODE" = 1 ] || fail "the bus going away ended the watcher with $EXIT_CODE, not 1"

@@ -65,15 +65,18 @@ edges_show_sea() {
 # on each, within a few seconds; each draws, and each monitor shows the sea
 # up to its edges.
 covered() {
-    local expected i png
+    local expected seen i
     expected=$(sorted "${MONITORS[@]}")
+    # Judged on one look: a second one may catch a window of the saver's
+    # that is going (windows_on_monitors checks again once all draw).
     for i in $(seq 1 $(($(scaled 10) * 10))); do
         kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
-        [ "$(sorted $(saver_geometries))" = "$expected" ] && break
+        seen=$(saver_geometries)
+        [ "$(sorted $seen)" = "$expected" ] && break
         sleep 0.1
     done
-    [ "$(sorted $(saver_geometries))" = "$expected" ] ||
-        fail "the saver's windows lie at $(saver_geometries), the monitors at ${MONITORS[*]}"
+    [ "$(sorted $seen)" = "$expected" ] ||
+        fail "the saver's windows lie at $seen, the monitors at ${MONITORS[*]}"
     windows_on_monitors
     monitors_show_sea 20
     for i in "${!MONITORS[@]}"; do

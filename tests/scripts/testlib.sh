@@ -67,18 +67,6 @@ CONF
     start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
 }
 
-# start_session_bus: a private D-Bus session bus for the programs that the
-# test starts from then on, as a desktop session has one; the
-# accessibility layer (AT-SPI) starts on it when first asked. Exports
-# DBUS_SESSION_BUS_ADDRESS.
-start_session_bus() {
-    local address pid
-    { read -r address && read -r pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
-        fail "dbus-daemon did not start a session bus"
-    track "$pid"
-    export DBUS_SESSION_BUS_ADDRESS=$address
-}
-
 # The icon's sizes, largest first, as the build states them (CTest passes
 # them on).
 read -r -a icon_sizes <<<"${SEALUME_ICON_SIZES:?the build passes SEALUME_ICON_SIZES}"

@@ -42,6 +42,7 @@
 # Runs as root; sway itself runs as nobody.
 # usage: wayland.sh CHECK PATH/TO/Sealume.scr PATH/TO/Sealume.scr.6 PATH/TO/sealume-fakeinput
 source "$(dirname "$0")/testlib.sh"
+source "$(dirname "$0")/waylandlib.sh"
 source "$(dirname "$0")/../../scripts/sway.sh"
 source "$(dirname "$0")/../../scripts/mutter.sh"
 source "$(dirname "$0")/../../scripts/kwin.sh"
@@ -66,80 +67,6 @@ start_saver() {
     env "$@" WAYLAND_DEBUG=1 "$scr" /s 2>"$TEST_TMP/saver.log" &
     saver=$!
     track "$saver"
-}
-
-# sway_views PID: the windows of PID that sway manages (its tree), one a
-# line: shell (xdg_shell or xwayland), app id, name, full-screen mode, rect.
-sway_views() {
-    swaymsg -t get_tree | python3 -c '
-import json, sys
-def walk(node):
-    if node.get("pid") == int(sys.argv[1]):
-        print(node.get("shell"), node.get("app_id"), node.get("name"), node.get("fullscreen_mode"), node["rect"])
-    for child in node.get("nodes", []) + node.get("floating_nodes", []):
-        walk(child)
-walk(json.load(sys.stdin))' "$1"
-}
-
-# outputs_json FIELD: FIELD (name, or size as WxH) of every active output,
-# one a line, sorted.
-outputs_json() {
-    swaymsg -t get_outputs | python3 -c '
-import json, sys
-for output in json.load(sys.stdin):
-    if output["active"]:
-        mode = output["current_mode"]
-        print(output["name"] if sys.argv[1] == "name" else "%dx%d" % (mode["width"], mode["height"]))' "$1" | sort
-}
-# active_outputs: the size of every output the desktop has now, WxH, one a
-# line, sorted: sway's outputs, or the virtual ones of Mutter and KWin
-# (FIXED_OUTPUTS), which stay as they were made.
-FIXED_OUTPUTS=()
-active_outputs() {
-    if [ ${#FIXED_OUTPUTS[@]} -gt 0 ]; then printf '%s\n' "${FIXED_OUTPUTS[@]}" | sort; else outputs_json size; fi
-}
-
-# saver_surfaces: the size of every full-screen surface the saver holds now
-# (layer surfaces, or xdg toplevels where the compositor has no layer), as
-# the compositor last configured it, one a line, sorted; read from its
-# protocol log (ids are reused once destroyed). A surface the compositor
-# closed (its output went) counts until the saver destroys it.
-saver_surfaces() {
-    sed 's/^\[[^]]*\] *//' "$TEST_TMP/saver.log" | awk '
-        /get_layer_surface\(new id zwlr_layer_surface_v1@|get_toplevel\(new id xdg_toplevel@/ {
-            match($0, /(zwlr_layer_surface_v1|xdg_toplevel)@[0-9]+/); id = substr($0, RSTART, RLENGTH); live[id] = "unconfigured"; next }
-        /^(zwlr_layer_surface_v1|xdg_toplevel)@[0-9]+\.configure\(/ {
-            split($0, part, /[(), ]+/); id = part[1]; sub(/\.configure$/, "", id)
-            size = id ~ /^xdg/ ? part[2] "x" part[3] : part[3] "x" part[4]
-            if ((id in live) && size != "0x0") live[id] = size; next }
-        /^-> (zwlr_layer_surface_v1|xdg_toplevel)@[0-9]+\.destroy\(\)/ {
-            id = $2; sub(/\.destroy\(\)$/, "", id); delete live[id] }
-        END { for (id in live) print live[id] }' | sort
-}
-
-# covers_outputs: exactly one full-screen surface lies on each output, at
-# its size: under sway a layer surface, none of them a window of sway's;
-# under Mutter a toplevel made full screen on its output; under KWin a layer
-# surface. Waits for the
-# compositor. A change ends with a check of the sea and then this again: a
-# surface that comes late shows then.
-covers_outputs() {
-    local surfaces
-    one_each() { surfaces=$(saver_surfaces) && [ "$surfaces" = "$(active_outputs)" ]; }
-    wait_until "$(scaled 20)" one_each ||
-        fail "the saver's surfaces ($(saver_surfaces | tr '\n' ' ')) are not one on each output ($(active_outputs | tr '\n' ' '))"
-    if [ -n "${MUTTER_DIR:-}" ]; then
-        [ "$(grep -c 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$TEST_TMP/saver.log")" -ge "${#FIXED_OUTPUTS[@]}" ] ||
-            fail "the saver's windows are not full screen on their outputs"
-    else
-        ! grep -q 'get_toplevel(' "$TEST_TMP/saver.log" || fail "the saver made toplevels, not layer surfaces"
-        # Layer 3, the overlay: above panels and full-screen windows.
-        ! grep -q 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' "$TEST_TMP/saver.log" ||
-            fail "the saver's surfaces are not on the overlay layer: $(grep -o 'get_layer_surface(.*' "$TEST_TMP/saver.log" | head -n1)"
-        [ -z "${SWAYSOCK:-}" ] || [ -z "$(sway_views "$saver")" ] ||
-            fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
-    fi
-    echo "ok: one full-screen surface on each output: $(tr '\n' ' ' <<<"$surfaces")"
 }
 
 # bar_height OUTPUT: how many rows along the top of OUTPUT the bar keeps for
@@ -190,6 +117,10 @@ desktop() {
 # click: a press and release of the left button where the pointer is.
 click() { swaymsg -q seat seat0 cursor press button1 && swaymsg -q seat seat0 cursor release button1; }
 
+# input LINE: the desktop takes that input (give_input, once start_input
+# has given it a device).
+input() { give_input "$@" || fail "the desktop did not take the input '$*'"; }
+
 # running WHAT: the saver still runs, after WHAT.
 running() { kill -0 "$saver" 2>/dev/null || fail "$1 ended the saver"; }
 
@@ -205,18 +136,6 @@ start_weston() {
     wait_until "$(scaled 10)" test -S "$DISPLAY_TMP/weston/wayland-1" || fail "weston did not start: $(cat "$TEST_TMP/weston.log")"
     export WAYLAND_DISPLAY=$DISPLAY_TMP/weston/wayland-1 XDG_RUNTIME_DIR=$DISPLAY_TMP/client
     unset DISPLAY
-}
-
-# drawn: how many pictures the saver has handed the compositor.
-drawn() { grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/saver.log" || true; }
-
-# more_drawn N: waits until the saver has handed the compositor N more
-# pictures: where no picture can be had, what was sent to it before has
-# then been handled.
-more_drawn() {
-    local target=$(($(drawn) + $1))
-    drawn_to() { [ "$(drawn)" -ge "$1" ]; }
-    wait_until "$(scaled 10)" drawn_to "$target"
 }
 
 # readme_lines PATTERN: the lines of the README's code block that follows
@@ -351,7 +270,7 @@ rules_by_log() {
     local end
     start_saver
     covers_outputs
-    more_drawn 10 || fail "the saver does not draw"
+    surfaces_draw
     echo "== 11 moves do nothing; the 12th ends the saver"
     step() { input move 5 3; }
     moves_end_saver step "more_drawn 2"
@@ -566,15 +485,11 @@ xwayland)
     ;;
 fallback)
     start_weston 0
+    FIXED_OUTPUTS=(640x400)
+    SAVER_ROLE=toplevel
     start_saver
-    full_screen() { grep -q '^\[.*\] xdg_toplevel@[0-9]*\.configure(640, 400, ' "$TEST_TMP/saver.log"; }
-    wait_until "$(scaled 20)" full_screen || fail "the saver's window was not made full screen (640x400)"
-    grep -q 'xdg_toplevel@[0-9]*\.set_fullscreen(wl_output@' "$TEST_TMP/saver.log" || fail "the saver asked for full screen on no output"
-    frames=$(drawn)
-    more_drawn() { [ "$(drawn)" -ge $((frames + 5)) ]; }
-    wait_until "$(scaled 20)" more_drawn || fail "the full-screen window does not draw"
-    ! grep -q get_layer_surface "$TEST_TMP/saver.log" || fail "the saver asked weston for a layer surface"
-    echo "ok: without layer surfaces the saver's window is full screen on the output and draws"
+    covers_outputs
+    surfaces_draw
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
     ;;
@@ -603,9 +518,9 @@ gnome)
     # and no clipboard to read (no data-control protocol): the saver's
     # protocol log shows its windows and their frames.
     FIXED_OUTPUTS=(640x400 480x300)
+    SAVER_ROLE=toplevel
     start_mutter "${FIXED_OUTPUTS[@]}" || fail "no GNOME compositor"
     start_mutter_input || fail "no input for mutter"
-    input() { mutter_input "$@" || fail "Mutter did not take the input '$*'"; }
     rules_by_log "key SIGTERM" "$MUTTER_PID"
     ;;
 kwin)
@@ -617,7 +532,6 @@ kwin)
     FIXED_OUTPUTS=(640x400 640x400)
     start_kwin 2 640x400 || fail "no KWin"
     start_kwin_input "$fakeinput" || fail "no input for KWin"
-    input() { kwin_input "$@" || fail "KWin did not take the input '$*'"; }
 
     echo "== S copies the frame to the clipboard"
     start_saver

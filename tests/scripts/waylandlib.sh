@@ -95,18 +95,20 @@ covers_outputs() {
     echo "ok: one full-screen $SAVER_ROLE surface on each output: $(cut -d' ' -f1 <<<"$surfaces" | tr '\n' ' ')"
 }
 
-# surfaces_draw: each of the saver's surfaces hands over 3 more frames.
+# surfaces_draw: each of the saver's surfaces hands over 10 more frames: a
+# surface whose picture stands still hands over a few too, one for each
+# change the compositor configures (focus, size) while the saver starts.
 surfaces_draw() {
     local before now
     before=$(saver_surfaces)
     each_drew() {
         now=$(saver_surfaces)
         join -j 1 <(awk '{ print $2, $3 }' <<<"$before" | sort) <(awk '{ print $2, $3 }' <<<"$now" | sort) |
-            awk '$3 < $2 + 3 { short = 1 } END { exit short || NR == 0 }'
+            awk '$3 < $2 + 10 { short = 1 } END { exit short || NR == 0 }'
     }
     wait_until "$(scaled 20)" each_drew ||
         fail "not every surface of the saver draws: before $(tr '\n' ';' <<<"$before") now $(tr '\n' ';' <<<"$now")"
-    echo "ok: each surface draws"
+    echo "ok: each surface draws: before $(tr '\n' ';' <<<"$before") now $(tr '\n' ';' <<<"$now")"
 }
 
 # drawn: how many pictures the saver has handed the compositor.

@@ -87,8 +87,12 @@ fi
 [ -f "$shared_prefix/system.reg" ] || fail "no Wine prefix in $shared_prefix (the wine_prefix test makes it)"
 # Each check runs in a copy of its own, with its own Wine server, so that the
 # checks can run side by side and none sees another's registry settings.
-export WINEPREFIX=$TEST_TMP/wine-prefix
+# Wine finds a prefix's server by the prefix's inode under TMPDIR, and a
+# copy made just after another check removed its own gets that one's inode:
+# a TMPDIR of the check's own keeps the server's files its own too.
+export WINEPREFIX=$TEST_TMP/wine-prefix TMPDIR=$TEST_TMP/tmp
 cp -a "$shared_prefix" "$WINEPREFIX"
+mkdir -m 700 "$TMPDIR"
 if [ "$check" = sidebyside ]; then
     start_side_by_side
 elif [ "$check" != ownersecond ]; then

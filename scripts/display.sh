@@ -104,12 +104,27 @@ start_display() {
     export DISPLAY=":$(head -n1 "$fdfile")"
 }
 
+# find_windows ARGS...: the windows `xdotool search ARGS` finds, one a line;
+# returns as it does (1: none). A window that goes while xdotool walks the
+# window tree stops it with an X error, and it prints nothing, however many
+# others match: the search then runs again.
+find_windows() {
+    local output status
+    for _ in 1 2 3 4 5 6 7 8 9 10; do
+        status=0
+        output=$(xdotool search "$@" 2>&1) || status=$?
+        [[ $output == *"X Error of failed request"* ]] || break
+    done
+    grep -E '^[0-9]+$' <<<"$output" || true
+    return "$status"
+}
+
 # first_window PID SECONDS: prints the id of the first visible window of the
 # process PID, waiting up to SECONDS; returns 1 if none came or PID ended.
 first_window() {
     local window=""
     shown_or_gone() {
-        window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
+        window=$(find_windows --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
         [ -n "$window" ] || ! kill -0 "$1" 2>/dev/null
     }
     wait_until "$2" shown_or_gone "$1" && [ -n "$window" ] && echo "$window"

@@ -67,8 +67,6 @@ edges_show_sea() {
 covered() {
     local expected seen i
     expected=$(sorted "${MONITORS[@]}")
-    # Judged on one look: a second one may catch a window of the saver's
-    # that is going (windows_on_monitors checks again once all draw).
     for i in $(seq 1 $(($(scaled 10) * 10))); do
         kill -0 "$saver" 2>/dev/null || fail "the saver ended by itself"
         seen=$(saver_geometries)

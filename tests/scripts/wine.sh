@@ -100,7 +100,7 @@ elif [ "$check" != ownersecond ]; then
 fi
 
 # saver_windows PID: the visible X windows of the Windows process PID.
-saver_windows() { xdotool search --onlyvisible --pid "$1" 2>/dev/null || true; }
+saver_windows() { find_windows --onlyvisible --pid "$1" 2>/dev/null || true; }
 
 # start_scr ARGS...: starts the saver under Wine; sets $saver.
 start_scr() {
@@ -231,10 +231,10 @@ settings)
             echo "ok: About... opened the About dialog"
             xdotool windowfocus --sync "$about" key Escape
             for _ in $(seq 1 "$(scaled 50)"); do
-                xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 || break
+                find_windows --onlyvisible --name '^About$' >/dev/null 2>&1 || break
                 sleep 0.1
             done
-            xdotool search --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "Escape left the About dialog open"
+            find_windows --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "Escape left the About dialog open"
             kill -0 "$saver" 2>/dev/null || fail "closing the About dialog ended the program"
         fi
         xdotool windowfocus --sync "$id" key Escape

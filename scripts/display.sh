@@ -10,22 +10,40 @@ DISPLAY_TMP=""
 # and removed by stop_started; its path in DISPLAY_TMP.
 display_tmp() { [ -n "$DISPLAY_TMP" ] || DISPLAY_TMP=$(mktemp -d /tmp/sealume-display.XXXXXX); }
 
-# track PID: stop this process too in stop_started.
-track() { DISPLAY_PIDS+=("$1"); }
+# started_at PID: when the process PID started (clock ticks after boot);
+# nothing once it is gone. With it a pid names one process: the kernel
+# gives a pid that is free again to the next process anyone starts, and
+# pids here wrap within minutes when tests run side by side.
+started_at() {
+    local stat
+    stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 0
+    # After the name in parentheses, which may hold blanks: the state, then
+    # on to the start time, the 22nd field of all.
+    read -r -a stat <<<"${stat##*) }"
+    echo "${stat[19]}"
+}
 
-# stop_started: stops every tracked process (X servers last, as they were
-# started first: a server that goes under a running client breaks its
-# connection) and removes the private folder. A process still there 10 s
-# (scaled) after SIGTERM gets SIGKILL: the cleanup after a failed check
-# meets the processes that the failure is about, a program that ignores
-# its quit or a host that waits for such a child, and must not wait for
-# them until the run's time limit.
+# track PID: stop this process too in stop_started.
+track() { DISPLAY_PIDS+=("$1:$(started_at "$1")"); }
+
+# stop_started: stops every tracked process that still runs (X servers
+# last, as they were started first: a server that goes under a running
+# client breaks its connection) and removes the private folder. A process
+# that ended long ago has left its pid to another, perhaps another test's,
+# which is not ours to stop. A process still there 10 s (scaled) after
+# SIGTERM gets SIGKILL: the cleanup after a failed check meets the
+# processes that the failure is about, a program that ignores its quit or a
+# host that waits for such a child, and must not wait for them until the
+# run's time limit.
 stop_started() {
-    local i pid
+    local i pid started
     for ((i = ${#DISPLAY_PIDS[@]} - 1; i >= 0; i--)); do
-        pid=${DISPLAY_PIDS[i]}
+        pid=${DISPLAY_PIDS[i]%%:*}
+        started=${DISPLAY_PIDS[i]#*:}
+        ours() { [ -n "$started" ] && [ "$(started_at "$pid")" = "$started" ]; }
+        ours || continue
         kill "$pid" 2>/dev/null || true
-        if ! wait_until "$(scaled 10)" process_ended "$pid"; then
+        if ! wait_until "$(scaled 10)" process_ended "$pid" && ours; then
             echo "stop_started: pid $pid ($(cat "/proc/$pid/cmdline" 2>/dev/null | tr '\0' ' ')) outlived SIGTERM; killed" >&2
             kill -KILL "$pid" 2>/dev/null || true
         fi

@@ -188,7 +188,10 @@ ends)
     # Mutter, stopped, can neither end with its bus nor take the saver
     # with it: what ends the saver is its watcher.
     kill -STOP "$MUTTER_PID"
-    kill "$SESSION_BUS_PID"
+    # At once: a bus told to end drops its connections one by one, and one
+    # that drops Mutter's first tells the watcher that the idle monitor
+    # left, which is what the next case checks.
+    kill -KILL "$SESSION_BUS_PID"
     finished "the bus going away" 10
     kill -CONT "$MUTTER_PID"
     [ "$EXIT_CODE" = 1 ] || fail "the bus going away ended the watcher with $EXIT_CODE, not 1"

@@ -18,6 +18,10 @@ IdleMonitor::IdleMonitor(const QDBusConnection &bus, QObject *parent)
 {
     auto *owner = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForUnregistration, this);
     connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, &IdleMonitor::lost);
+    // A bus that dies at once says nothing of the names on it: libdbus
+    // reports its own end as this local signal.
+    this->bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
+                      QStringLiteral("Disconnected"), this, SIGNAL(lost()));
 }
 
 bool IdleMonitor::watch(quint64 intervalMs, QString *error)

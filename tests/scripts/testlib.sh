@@ -405,9 +405,10 @@ clipboard_image() {
 
 # saver_geometries: where the visible windows of $saver lie, on one line.
 saver_geometries() {
-    local window
+    local window geometry
     for window in $(find_windows --onlyvisible --pid "$saver" 2>/dev/null); do
-        window_geometry "$window"
+        # A window may go between the search and this look at it.
+        if geometry=$(window_geometry "$window" 2>/dev/null); then echo "$geometry"; fi
     done | tr '\n' ' '
 }
 

@@ -17,11 +17,11 @@ IdleMonitor::IdleMonitor(const QDBusConnection &bus, QObject *parent)
     , bus(bus)
 {
     auto *owner = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, &IdleMonitor::lost);
+    connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, &IdleMonitor::onSessionEnded);
     // A bus that dies at once says nothing of the names on it: libdbus
     // reports its own end as this local signal.
     this->bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                      QStringLiteral("Disconnected"), this, SIGNAL(lost()));
+                      QStringLiteral("Disconnected"), this, SLOT(onSessionEnded()));
 }
 
 bool IdleMonitor::watch(quint64 intervalMs, QString *error)
@@ -43,4 +43,12 @@ void IdleMonitor::onWatchFired(uint id)
 {
     if (id == idleWatch)
         emit idle();
+}
+
+void IdleMonitor::onSessionEnded()
+{
+    if (ended)
+        return;
+    ended = true;
+    emit lost();
 }

@@ -22,12 +22,15 @@ public:
 signals:
     void idle();
     // The monitor left the bus, or the bus itself went: the session ended.
+    // Emitted once, however many of the two are heard.
     void lost();
 
 private slots:
     void onWatchFired(uint id);
+    void onSessionEnded();
 
 private:
     QDBusConnection bus;
     uint idleWatch = 0;
+    bool ended = false;
 };

@@ -17,7 +17,8 @@
 #            non-zero exit, at once
 #   ends:    the saver found on PATH when none is beside the watcher; the
 #            session bus going away ends the watcher with 1 and its saver
-#            with it; so does the idle monitor leaving the bus
+#            with it; so does the idle monitor leaving the bus, and both
+#            at once, told once
 # Runs as root, as Mutter allows.
 # usage: gnome_idle.sh CHECK PATH/TO/sealume-gnome-idle (beside Sealume.scr)
 source "$(dirname "$0")/testlib.sh"
@@ -211,6 +212,29 @@ ends)
     [ "$EXIT_CODE" = 1 ] || fail "the idle monitor leaving ended the watcher with $EXIT_CODE, not 1"
     grep -q "idle monitor left" "$LOG" || fail "the watcher did not say that the idle monitor left: $(grep -v '^\[' "$LOG" | tail -n 3)"
     echo "ok: the idle monitor leaving ends the watcher with 1"
+    stop_started
+
+    echo "== the idle monitor and the bus go at once"
+    desktop
+    start_watcher "$watcher_program" 1
+    log_mark
+    new_saver ""
+    # Stopped meanwhile, the watcher hears of both when it runs again: the
+    # idle monitor's name gone, then the end of its bus.
+    kill -STOP "$watcher"
+    kill "$MUTTER_PID"
+    monitor_gone() {
+        gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+            --method org.freedesktop.DBus.NameHasOwner org.gnome.Mutter.IdleMonitor 2>/dev/null | grep -q false
+    }
+    wait_until "$(scaled 10)" monitor_gone || fail "the idle monitor stayed on the bus after Mutter was told to end"
+    kill -KILL "$SESSION_BUS_PID"
+    kill -CONT "$watcher"
+    finished "the idle monitor and the bus going" 10
+    [ "$EXIT_CODE" = 1 ] || fail "the idle monitor and the bus going ended the watcher with $EXIT_CODE, not 1"
+    told=$(grep -c -e "idle monitor left" -e "session bus went away" "$LOG" || true)
+    [ "$told" = 1 ] || fail "the watcher told of the session's end $told times: $(grep -v '^\[' "$LOG" | tail -n 3 | tr '\n' '|')"
+    echo "ok: the idle monitor and the bus going at once end the watcher with 1, told once"
     ;;
 *)
     fail "no check named '$check'"

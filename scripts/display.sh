@@ -142,7 +142,7 @@ find_windows() {
 first_window() {
     local window=""
     shown_or_gone() {
-        window=$(find_windows --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
+        window=$(find_windows --onlyvisible --pid "$1" | head -n1 || true)
         [ -n "$window" ] || ! kill -0 "$1" 2>/dev/null
     }
     wait_until "$2" shown_or_gone "$1" && [ -n "$window" ] && echo "$window"

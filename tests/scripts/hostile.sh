@@ -25,7 +25,7 @@ check() {
         # may be replaced while it starts), until the program ends.
         for i in $(seq 1 5); do
             sleep 0.3
-            window=$(find_windows --onlyvisible --pid "$pid" 2>/dev/null | tail -n1 || true)
+            window=$(find_windows --onlyvisible --pid "$pid" | tail -n1 || true)
             [ -n "$window" ] || break
             xdotool windowfocus "$window" 2>/dev/null || true
             xdotool key Escape 2>/dev/null || true

@@ -93,7 +93,7 @@ sealume_pids() { pgrep -P "$1" -x Sealume.scr || true; }
 # view_geometry PID: where the window of Sealume process PID lies, WxH+X+Y.
 view_geometry() {
     local window
-    window=$(find_windows --onlyvisible --pid "$1" 2>/dev/null | head -n1 || true)
+    window=$(find_windows --onlyvisible --pid "$1" | head -n1 || true)
     [ -n "$window" ] && window_geometry "$window"
 }
 
@@ -129,7 +129,7 @@ import -window root "$preferences_shot"
 [ -n "$sea" ] || fail "the preview area $area shows no sea ($(sea_figures); see $preferences_shot)"
 # Once the view draws, whatever else the program would show is shown.
 frames_drawn "$(find_windows --onlyvisible --pid "$preview" | head -n1)" 2 || fail "the preview's picture does not move"
-elsewhere=$(shown_only_inside "$preview" $(find_windows --pid "$preferences" 2>/dev/null)) ||
+elsewhere=$(shown_only_inside "$preview" $(find_windows --pid "$preferences")) ||
     fail "the preview draws outside the preferences' window: $elsewhere"
 echo "ok: the preview ($area) shows the sea ($(sea_figures)); screenshot $preferences_shot"
 
@@ -163,7 +163,7 @@ done
     fail "the Sealume.scr windows lie at ${covered[*]}, the monitors at ${MONITORS[*]}"
 monitors_show_sea 30
 for pid in "${savers[@]}"; do
-    elsewhere=$(shown_only_inside "$pid" $(find_windows --pid "$daemon" 2>/dev/null)) ||
+    elsewhere=$(shown_only_inside "$pid" $(find_windows --pid "$daemon")) ||
         fail "Sealume.scr draws outside mate-screensaver's windows: $elsewhere"
 done
 import -window root "$shot"

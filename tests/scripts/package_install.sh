@@ -125,7 +125,7 @@ import -window root "$settings_shot"
 echo "ok: xscreensaver-settings shows the installed description: $(head -c 60 <<<"$paragraphs")..."
 
 # Its preview pane runs the installed program, which draws the sea there.
-pane=$(find_windows --onlyvisible --name '^XScreenSaver Settings Preview$' 2>/dev/null | head -n1 || true)
+pane=$(find_windows --onlyvisible --name '^XScreenSaver Settings Preview$' | head -n1 || true)
 [ -n "$pane" ] || fail "xscreensaver-settings shows no preview pane (see $settings_shot)"
 sea=""
 window_shows_sea "$pane" "$TEST_TMP/pane.png" "$(scaled 20)" && sea=yes

@@ -70,11 +70,7 @@ size=$(fixed_size "$about")
 echo "About window $about, fixed at $size"
 moving "$id" || fail "the water view stopped while the About dialog is open"
 press_escape "$about"
-for _ in $(seq 1 50); do
-    find_windows --onlyvisible --name '^About$' >/dev/null 2>&1 || break
-    sleep 0.1
-done
-find_windows --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "Escape left the About dialog open"
+window_closes About 5 || fail "Escape left the About dialog open"
 kill -0 "$pid" 2>/dev/null || fail "closing the About dialog ended the program"
 
 press_escape "$id"

@@ -18,7 +18,7 @@ for signal in TERM INT; do
         pid=$!
         track "$pid"
         first_window "$pid" "$(scaled 5)" >/dev/null || fail "'$mode' showed no window"
-        windows=$(find_windows --onlyvisible --pid "$pid" 2>/dev/null || true)
+        windows=$(find_windows --onlyvisible --pid "$pid" || true)
         for window in $windows; do
             frames_drawn "$window" 2 || fail "'$mode' does not draw in window $window"
         done

@@ -179,8 +179,15 @@ wait_for_exit() {
 # wait_for_window NAME SECONDS: prints the id of the first visible window
 # whose name is NAME, waiting up to SECONDS.
 wait_for_window() {
-    named() { find_windows --onlyvisible --name "^$1\$" 2>/dev/null | head -n1 | grep .; }
+    named() { find_windows --onlyvisible --name "^$1\$" | head -n1 | grep .; }
     wait_until "$2" named "$1"
+}
+
+# window_closes NAME SECONDS: no visible window is named NAME any more,
+# within SECONDS.
+window_closes() {
+    unnamed() { ! find_windows --onlyvisible --name "^$1\$" >/dev/null; }
+    wait_until "$2" unnamed "$1"
 }
 
 # start_host WxH: starts an xlogo (the only one) of that size as a host window owned by
@@ -189,7 +196,7 @@ start_host() {
     xlogo -geometry "$1" >/dev/null 2>&1 &
     HOST_PID=$!
     track "$HOST_PID"
-    wait_until 5 find_windows --onlyvisible --class xlogo >/dev/null 2>&1 || fail "no host window"
+    wait_until 5 find_windows --onlyvisible --class xlogo >/dev/null || fail "no host window"
     HOST=$(find_windows --onlyvisible --class xlogo | head -n1)
 }
 
@@ -382,7 +389,7 @@ top_level() {
 shown_only_inside() {
     local pid=$1 windows window outer host
     shift
-    windows=$(find_windows --onlyvisible --pid "$pid" 2>/dev/null) || { echo "pid $pid shows no window"; return 1; }
+    windows=$(find_windows --onlyvisible --pid "$pid") || { echo "pid $pid shows no window"; return 1; }
     for window in $windows; do
         outer=$(top_level "$window")
         for host in "$@"; do
@@ -406,7 +413,7 @@ clipboard_image() {
 # saver_geometries: where the visible windows of $saver lie, on one line.
 saver_geometries() {
     local window geometry
-    for window in $(find_windows --onlyvisible --pid "$saver" 2>/dev/null); do
+    for window in $(find_windows --onlyvisible --pid "$saver"); do
         # A window may go between the search and this look at it.
         if geometry=$(window_geometry "$window" 2>/dev/null); then echo "$geometry"; fi
     done | tr '\n' ' '
@@ -419,7 +426,7 @@ windows_on_monitors() {
     local windows=() window i
     # The windows appear one after the other.
     all_shown_or_gone() {
-        mapfile -t windows < <(find_windows --onlyvisible --pid "$saver" 2>/dev/null || true)
+        mapfile -t windows < <(find_windows --onlyvisible --pid "$saver" || true)
         [ "${#windows[@]}" -ge "${#MONITORS[@]}" ] || ! kill -0 "$saver" 2>/dev/null
     }
     wait_until "$(scaled 30)" all_shown_or_gone || true
@@ -428,7 +435,7 @@ windows_on_monitors() {
     for window in "${windows[@]}"; do
         frames_drawn "$window" 2 || fail "window $window ($(window_geometry "$window")) shows no moving picture"
     done
-    mapfile -t windows < <(find_windows --onlyvisible --pid "$saver" 2>/dev/null || true)
+    mapfile -t windows < <(find_windows --onlyvisible --pid "$saver" || true)
     [ "${#windows[@]}" = "${#MONITORS[@]}" ] ||
         fail "${#windows[@]} windows for ${#MONITORS[@]} monitors, at: $(saver_geometries)"
     ON_MONITOR=()
@@ -454,7 +461,7 @@ start_desktop() {
     tint2 >"$TEST_TMP/tint2.log" 2>&1 &
     track $!
     panels_shown() {
-        PANELS=$(find_windows --onlyvisible --class tint2 2>/dev/null | tr '\n' ' ' || true)
+        PANELS=$(find_windows --onlyvisible --class tint2 | tr '\n' ' ' || true)
         [ "$(wc -w <<<"$PANELS")" -ge "${#MONITORS[@]}" ]
     }
     wait_until "$(scaled 10)" panels_shown || fail "tint2 showed no panel on every monitor: $(cat "$TEST_TMP/tint2.log")"

@@ -100,7 +100,7 @@ elif [ "$check" != ownersecond ]; then
 fi
 
 # saver_windows PID: the visible X windows of the Windows process PID.
-saver_windows() { find_windows --onlyvisible --pid "$1" 2>/dev/null || true; }
+saver_windows() { find_windows --onlyvisible --pid "$1" || true; }
 
 # start_scr ARGS...: starts the saver under Wine; sets $saver.
 start_scr() {
@@ -230,11 +230,7 @@ settings)
             about=$(wait_for_window About "$(scaled 20)") || fail "About... opened no About dialog"
             echo "ok: About... opened the About dialog"
             xdotool windowfocus --sync "$about" key Escape
-            for _ in $(seq 1 "$(scaled 50)"); do
-                find_windows --onlyvisible --name '^About$' >/dev/null 2>&1 || break
-                sleep 0.1
-            done
-            find_windows --onlyvisible --name '^About$' >/dev/null 2>&1 && fail "Escape left the About dialog open"
+            window_closes About "$(scaled 5)" || fail "Escape left the About dialog open"
             kill -0 "$saver" 2>/dev/null || fail "closing the About dialog ended the program"
         fi
         xdotool windowfocus --sync "$id" key Escape

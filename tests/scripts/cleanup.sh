@@ -7,8 +7,10 @@
 # usage: cleanup.sh
 source "$(dirname "$0")/testlib.sh"
 [ -w /proc/sys/kernel/ns_last_pid ] || { echo "SKIP: cannot choose the next pid (needs root)"; exit 77; }
-# The other process is not tracked: that is the point.
-trap 'kill "${other:-}" 2>/dev/null; test_cleanup' EXIT
+# The other process is not tracked: that is the point. Once stopped here,
+# it is forgotten, as the shell may reap it and its pid be anyone's.
+other=""
+trap '[ -z "$other" ] || kill "$other" 2>/dev/null || true; test_cleanup' EXIT
 
 # Tracked and still running: stopped.
 sleep 300 &
@@ -28,8 +30,9 @@ for _ in $(seq 1 20); do
     other=$!
     [ "$other" = "$ended" ] && break
     kill "$other"
+    other=""
 done
-[ "$other" = "$ended" ] || fail "the kernel gave no process the pid $ended again"
+[ -n "$other" ] || fail "the kernel gave no process the pid $ended again"
 echo "ok: pid $ended, tracked and ended, now names another process"
 
 stop_started
@@ -37,5 +40,6 @@ process_ended "$running" || fail "stop_started left the tracked process $running
 echo "ok: the tracked process that ran is stopped"
 kill -0 "$other" 2>/dev/null || fail "stop_started stopped process $other, which only has the pid of a tracked one that ended"
 kill "$other"
+other=""
 echo "ok: the process that was given an ended one's pid runs on"
 echo PASS

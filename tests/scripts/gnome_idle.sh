@@ -86,6 +86,12 @@ key_ends_saver() {
 # EXIT_CODE.
 finished() { wait_for_exit "$watcher" "$(scaled "$2")" || fail "$1 did not end the watcher"; }
 
+# session_ended WHAT: WHAT, the session's end, ends the watcher with 1.
+session_ended() {
+    finished "$1" 10
+    [ "$EXIT_CODE" = 1 ] || fail "$1 ended the watcher with $EXIT_CODE, not 1"
+}
+
 case $check in
 idle)
     desktop
@@ -193,9 +199,8 @@ ends)
     # that drops Mutter's first tells the watcher that the idle monitor
     # left, which is what the next case checks.
     kill -KILL "$SESSION_BUS_PID"
-    finished "the bus going away" 10
+    session_ended "the bus going away"
     kill -CONT "$MUTTER_PID"
-    [ "$EXIT_CODE" = 1 ] || fail "the bus going away ended the watcher with $EXIT_CODE, not 1"
     process_ended "$saver" || fail "the saver runs on after its watcher ended"
     grep -q 'session bus went away' "$LOG" || fail "the watcher did not say that the bus went away: $(grep -v '^\[' "$LOG" | tail -n 3)"
     echo "ok: the bus going away ends the watcher with 1, its saver with it"
@@ -208,8 +213,7 @@ ends)
     log_mark
     new_saver ""
     kill "$MUTTER_PID"
-    finished "the idle monitor leaving" 10
-    [ "$EXIT_CODE" = 1 ] || fail "the idle monitor leaving ended the watcher with $EXIT_CODE, not 1"
+    session_ended "the idle monitor leaving"
     grep -q "idle monitor left" "$LOG" || fail "the watcher did not say that the idle monitor left: $(grep -v '^\[' "$LOG" | tail -n 3)"
     echo "ok: the idle monitor leaving ends the watcher with 1"
     stop_started
@@ -230,8 +234,7 @@ ends)
     wait_until "$(scaled 10)" monitor_gone || fail "the idle monitor stayed on the bus after Mutter was told to end"
     kill -KILL "$SESSION_BUS_PID"
     kill -CONT "$watcher"
-    finished "the idle monitor and the bus going" 10
-    [ "$EXIT_CODE" = 1 ] || fail "the idle monitor and the bus going ended the watcher with $EXIT_CODE, not 1"
+    session_ended "the idle monitor and the bus going"
     told=$(grep -c -e "idle monitor left" -e "session bus went away" "$LOG" || true)
     [ "$told" = 1 ] || fail "the watcher told of the session's end $told times: $(grep -v '^\[' "$LOG" | tail -n 3 | tr '\n' '|')"
     echo "ok: the idle monitor and the bus going at once end the watcher with 1, told once"

@@ -1,9 +1,10 @@
 #include "saver/hostwindow.h"
 
+#include "saver/x11connection.h"
+
 #include <QGuiApplication>
 #include <QScopedPointer>
 #include <QWindow>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -66,7 +67,7 @@ void adopt(NativeWindow child, NativeWindow host)
 bool hostSize(NativeWindow host, int *width, int *height)
 {
     // A foreign QWindow does not know its geometry; the server does.
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11Connection();
     if (!connection || !isAlive(host))
         return false;
     xcb_generic_error_t *error = nullptr;
@@ -82,7 +83,7 @@ bool hostSize(NativeWindow host, int *width, int *height)
 
 bool isAlive(NativeWindow host)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11Connection();
     if (!connection || !isWindowId(host) || !isOtherClientsId(connection, host))
         return false;
     // A request with a reply hands its error to the caller rather than to

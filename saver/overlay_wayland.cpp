@@ -22,6 +22,11 @@ void placeOnOverlay(QWidget &window, QScreen *screen)
     // Over panels too, rather than beside them.
     layer->setExclusiveZone(-1);
     layer->setKeyboardInteractivity(Layer::KeyboardInteractivityExclusive);
+#if QT_VERSION_MAJOR >= 6
+    // layer-shell-qt 6 puts the surface on the window's screen.
+    window.windowHandle()->setScreen(screen);
+#else
     layer->setDesiredOutput(screen);
+#endif
     layer->setScope(QStringLiteral("sealume"));
 }

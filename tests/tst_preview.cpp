@@ -2,12 +2,12 @@
 // way a screensaver settings page owns its preview pane.
 
 #include "saver/qtpreview.h"
+#include "saver/x11connection.h"
 #include "tests/support/quits.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>
 #include <QScreen>
-#include <QX11Info>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -92,7 +92,7 @@ private:
     // The toolkit leaves requests in its output buffer; a view destroyed just
     // before the host must be gone from the server before the host goes, or
     // its late DestroyWindow finds nothing to destroy.
-    static void syncOwnConnection() { sync(QX11Info::connection()); }
+    static void syncOwnConnection() { sync(x11Connection()); }
 
     xcb_connection_t *connection;
     xcb_window_t window;
@@ -110,7 +110,7 @@ struct ServerView
 
 ServerView serverView(WId id)
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11Connection();
     const auto window = xcb_window_t(id);
     ServerView view;
     const XcbPointer<xcb_query_tree_reply_t> tree(
@@ -146,7 +146,7 @@ public:
     // every request this process has sent so far.
     bool mapped()
     {
-        sync(QX11Info::connection());
+        sync(x11Connection());
         sync(connection);
         while (xcb_generic_event_t *event = xcb_poll_for_event(connection)) {
             seen |= (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
@@ -259,7 +259,7 @@ private slots:
 
 void TestPreview::initTestCase()
 {
-    if (!QX11Info::isPlatformX11())
+    if (!x11Connection())
         QSKIP("the preview embeds into X11 windows; this run has no X server");
 }
 

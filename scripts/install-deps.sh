@@ -1,11 +1,36 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing need.
-# Only missing packages are installed; uses sudo when not root.
+# Installs the Debian packages that building, running and testing need, under
+# the names of the release it runs on: Debian 12 (bookworm) builds with Qt 5,
+# Debian 13 (trixie) and later with Qt 6. Only missing packages are
+# installed; uses sudo when not root.
+#
+# install-deps.sh [run|linux|test|windows]  installs that set (default run)
+# install-deps.sh --list SET [CODENAME]     prints it, one name a line, for
+#                                           that release (default this one)
 set -euo pipefail
 
-# Build: compiler, CMake, Qt 5 widgets, the system OpenGL library, xcb,
+list=0
+if [ "${1:-}" = --list ]; then
+    list=1
+    shift
+fi
+set_name=${1:-run}
+release=${2:-$(. /etc/os-release && echo "${VERSION_CODENAME:-}")}
+
+# The Qt that the release builds with, and KDE's layer-shell-qt built for it:
+# Debian 12's layer-shell-qt is built for Qt 5, Debian 13's for Qt 6 alone.
+case "$release" in
+    bookworm)
+        qt_packages=(qtbase5-dev libqt5x11extras5-dev)
+        qt_wayland=qtwayland5 ;;
+    *)
+        qt_packages=(qt6-base-dev)
+        qt_wayland=qt6-wayland ;;
+esac
+
+# Build: compiler, CMake, Qt widgets, the system OpenGL library, xcb,
 # Wayland's client library and KDE's layer-shell-qt.
-build_packages=(g++ cmake make pkg-config qtbase5-dev libqt5x11extras5-dev libgl-dev libxcb1-dev
+build_packages=(g++ cmake make pkg-config "${qt_packages[@]}" libgl-dev libxcb1-dev
     libwayland-dev liblayershellqtinterface-dev)
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
@@ -26,11 +51,14 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # idle; KDE's, KWin, and the description of its fake-input protocol with
 # wayland-scanner (libwayland-bin), for the test's input.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
-    sway swayidle swaylock wayvnc grim wl-clipboard wtype xwayland weston qtwayland5 layer-shell-qt
+    sway swayidle swaylock wayvnc grim wl-clipboard wtype xwayland weston "$qt_wayland" layer-shell-qt
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2
     libglib2.0-bin faketime locales strace mutter kwin-wayland plasma-wayland-protocols libwayland-bin)
+# The tests of another release run in a root of that release made from
+# Debian's packages (scripts/release-root.sh).
+root_packages=(mmdebstrap)
 # The settings dialog names days and months in the user's language: the
 # tests read it in this one, which Debian makes from /etc/locale.gen.
 test_locales=("de_DE.UTF-8 UTF-8")
@@ -38,12 +66,19 @@ test_locales=("de_DE.UTF-8 UTF-8")
 # Debian's build of its qmake and code generators, and Wine to run the result.
 windows_packages=(qt5-qmake-bin qtbase5-dev-tools g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 gcc-mingw-w64-x86-64 cmake make perl python3 dpkg-dev wine wine64)
 
-case "${1:-run}" in
+case "$set_name" in
     run) wanted=("${build_packages[@]}" "${run_packages[@]}") ;;
-    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}") ;;
+    # What the Linux tests need, as the root of another release holds it.
+    linux) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
+    test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${root_packages[@]}" "${windows_packages[@]}") ;;
     windows) wanted=("${windows_packages[@]}") ;;
-    *) echo "usage: $0 [run|test|windows]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--list] [run|linux|test|windows] [CODENAME]" >&2; exit 2 ;;
 esac
+
+if [ $list = 1 ]; then
+    printf '%s\n' "${wanted[@]}" | sort -u
+    exit 0
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -57,7 +92,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
 fi
 
-[ "${1:-run}" = test ] || exit 0
+case "$set_name" in test|linux) ;; *) exit 0 ;; esac
 # locale -a writes de_DE.UTF-8 as de_DE.utf8.
 missing_locales=()
 for entry in "${test_locales[@]}"; do

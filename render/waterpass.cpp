@@ -62,6 +62,9 @@ void drawFrame(QOpenGLFunctions &gl, QOpenGLShaderProgram &program, QvGeometry &
     // The water stage itself reads the time terms, not iTime; iTime stays
     // for stages that take the time as it is.
     if (program.isLinked()) {
+        // Bound for each frame: the toolkit may draw with programs of its
+        // own in the view's context between two frames (Qt 6 does).
+        program.bind();
         const TimeTerms terms = timeTerms(frame.time);
         program.setUniformValue("iHeight", GLfloat(frame.uniformHeight));
         program.setUniformValue("iTime", GLfloat(frame.time));

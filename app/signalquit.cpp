@@ -44,7 +44,9 @@ SignalQuit::SignalQuit(QObject *parent)
     connect(notifier, &QSocketNotifier::activated, this, [] {
         char byte;
         [[maybe_unused]] const ssize_t read = ::read(signalSockets[1], &byte, 1);
-        QCoreApplication::quit();
+        // Whatever the windows say (Qt 6's quit() asks them, and the
+        // preview's, inside its host, refuses).
+        QCoreApplication::exit(0);
     });
 }
 

@@ -12,7 +12,11 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library names: on Wayland the program runs through Qt's Wayland
 # platform plugin, and its full-screen windows through the layer-shell one.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5, layer-shell-qt")
+if(SEALUME_QT EQUAL 6)
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, layer-shell-qt")
+else()
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5, layer-shell-qt")
+endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER ${SEALUME_MAINTAINER})

@@ -8,13 +8,17 @@
 #include <QTimerEvent>
 
 // Qt keeps the shader programs it links for itself (those that put a view
-// into its window) in a cache in the user's home folder; Sealume writes no
-// files. The setting holds for the whole process, so it is made once, as the
+// into its window) in a cache in the user's home folder, and so does Mesa
+// for every program (llvmpipe too, since Mesa 23); Sealume writes no files.
+// The settings hold for the whole process, so they are made once, as the
 // application object of any program with views (the saver, its tools and
-// tests) is built; a context reads it when it links its first program.
+// tests) is built, before its first context; a user's own Mesa setting
+// stays.
 static void writeNoShaderCache()
 {
     QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
+    if (!qEnvironmentVariableIsSet("MESA_SHADER_CACHE_DISABLE"))
+        qputenv("MESA_SHADER_CACHE_DISABLE", "true");
 }
 Q_COREAPP_STARTUP_FUNCTION(writeNoShaderCache)
 

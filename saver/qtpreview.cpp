@@ -71,8 +71,11 @@ void QtPreview::showInLateHost()
 void QtPreview::timerEvent(QTimerEvent *event)
 {
     QtWater::timerEvent(event);
+    // exit(), not quit(): Qt 6's quit() first closes every window and gives
+    // up on one that will not close, as a window inside another program's
+    // does not.
     if (!HostWindow::isAlive(hostWindow))
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     // A host may also come after the start-up wait but before this first
     // check: the view is still off the screen then.
     else if (testAttribute(Qt::WA_DontShowOnScreen))

@@ -74,6 +74,23 @@ start_sway() {
     fi
     wayvnc --unix-socket "$DISPLAY_TMP/wayvnc.sock" >"$DISPLAY_TMP/wayvnc.log" 2>&1 &
     track $!
+    # wayvnc 0.9 (Debian 13) makes those devices only while a viewer is
+    # connected: this one shakes hands (RFB 3.8, no security, shared) and
+    # then only reads what it is sent.
+    wait_until "$(scaled 10)" test -S "$DISPLAY_TMP/wayvnc.sock" || { echo "wayvnc made no socket: $(cat "$DISPLAY_TMP/wayvnc.log")" >&2; return 1; }
+    python3 -c '
+import socket, sys
+viewer = socket.socket(socket.AF_UNIX)
+viewer.connect(sys.argv[1])
+viewer.recv(12)
+viewer.sendall(b"RFB 003.008\n")
+viewer.recv(viewer.recv(1)[0])
+viewer.sendall(bytes([1]))
+viewer.recv(4)
+viewer.sendall(bytes([1]))
+while viewer.recv(65536):
+    pass' "$DISPLAY_TMP/wayvnc.sock" 2>>"$DISPLAY_TMP/wayvnc.log" &
+    track $!
     seat_has_input() { swaymsg -t get_seats | grep -q '"capabilities": 3'; }
     wait_until "$(scaled 10)" seat_has_input || { echo "wayvnc gave sway's seat no pointer and keyboard: $(cat "$DISPLAY_TMP/wayvnc.log")" >&2; return 1; }
 }

@@ -93,7 +93,8 @@ check_layout() {
         size=${icon_sizes[$i]}
         png="$root/share/icons/hicolor/${size}x${size}/apps/sealume.png"
         geometry=$(identify -format '%m %wx%h %[channels]' "$png")
-        [ "$geometry" = "PNG ${size}x${size} srgba" ] || fail "$png is '$geometry', not a ${size}x${size} RGBA PNG"
+        # ImageMagick 7 (Debian 13) writes the channels' count after them.
+        [[ "$geometry" =~ ^"PNG ${size}x${size} srgba"( 4\.0)?$ ]] || fail "$png is '$geometry', not a ${size}x${size} RGBA PNG"
         difference=$(compare -metric AE "$source_dir/app/sealume.ico[$i]" "$png" null: 2>&1) ||
             fail "$png differs from the Windows icon's ${size}x${size} image ($difference pixels)"
     done

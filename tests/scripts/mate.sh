@@ -33,14 +33,7 @@ trap 'status=$?; [ $status -eq 0 ] || show_logs; package_test_cleanup $status' E
 install_staged_package
 echo "ok: installed $DEB"
 
-start_randr_xorg
-for monitor in "${MONITORS[@]}"; do
-    xrandr --newmode "sealume-${monitor%%+*}" $(mode_timing "${monitor%%+*}")
-done
-xrandr --addmode DUMMY0 "sealume-${MONITORS[0]%%+*}"
-xrandr --addmode DUMMY1 "sealume-${MONITORS[1]%%+*}"
-xrandr --output DUMMY0 --mode "sealume-${MONITORS[0]%%+*}" --output DUMMY1 --mode "sealume-${MONITORS[1]%%+*}" --right-of DUMMY0 ||
-    fail "xrandr cannot put two monitors side by side"
+start_randr_side_by_side
 
 # The user's settings, in GLib's key file: Sealume alone, no locking (which
 # would need PAM), no activation by idleness of its own.

@@ -83,13 +83,18 @@ echo "ok: the same files as cmake --install --prefix /usr, the programs stripped
 # that holds that very file (dpkg -S), and what it asks for is the line its
 # package's symbols file gives for it (an alternative such as
 # "libqt5gui5 | libqt5gui5-gles" included), or else the package alone.
-# Entries are compared by their names; the Qt 5 ones must carry a lowest
+# Entries are compared by their names; the Qt ones must carry a lowest
 # version.
 field() { dpkg-deb --field "$deb" "$1"; }
 depends=$(field Depends)
-for qt in libqt5core5a libqt5gui5 libqt5widgets5 libqt5x11extras5; do
-    tr ',' '\n' <<<"$depends" | grep -Eq "^ *$qt \(>= 5\.[0-9.]+\)" ||
-        fail "Depends names no $qt (>= 5.x): $depends"
+qt_version=${SEALUME_QT:?the build passes SEALUME_QT}
+case $qt_version in
+    5) qt_libraries=(libqt5core5a libqt5gui5 libqt5widgets5 libqt5x11extras5) ;;
+    *) qt_libraries=(libqt6core6t64 libqt6gui6 libqt6widgets6 libqt6openglwidgets6) ;;
+esac
+for qt in "${qt_libraries[@]}"; do
+    tr ',' '\n' <<<"$depends" | grep -Eq "^ *$qt \(>= $qt_version\.[0-9.]+" ||
+        fail "Depends names no $qt (>= $qt_version.x): $depends"
 done
 # names: one entry a line, without versions: "a (>= 1) | b #MINVER#" -> "a | b".
 names() { tr ',' '\n' | sed -E 's/\([^)]*\)//g; s/#MINVER#//g; s/[[:space:]]+/ /g; s/^ //; s/ $//; /^$/d'; }
@@ -120,7 +125,7 @@ done < <(for name in "${programs[@]}"; do needed "$TEST_TMP/unpacked/usr/bin/$na
 # And the packages of the Qt plugins it loads on Wayland: the platform and
 # the layer shell.
 for plugin in platforms/libqwayland-generic.so wayland-shell-integration/liblayer-shell.so; do
-    package=$(dpkg -S "*/qt5/plugins/$plugin" 2>/dev/null | sed 's/: .*//; s/:.*//' | sort -u)
+    package=$(dpkg -S "*/qt$qt_version/plugins/$plugin" 2>/dev/null | sed 's/: .*//; s/:.*//' | sort -u)
     [ -n "$package" ] && [ "$(wc -l <<<"$package")" = 1 ] || fail "not one installed package holds the Qt plugin $plugin: '$package'"
     echo "$package" >>"$TEST_TMP/asked"
 done

@@ -63,11 +63,19 @@ SCREEN
     echo 'EndSection'
 }
 
-xorg_conf >"$TEST_TMP/xorg.conf"
-start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
-heads=$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #[0-9]*: \([0-9]*x[0-9]*\) @ \([0-9]*\),\([0-9]*\)$/\1+\2+\3/p' | tr '\n' ' ')
-[ "$heads" = "${MONITORS[*]} " ] || fail "the X server's Xinerama heads are $heads, expected ${MONITORS[*]}"
-echo "ok: Xinerama heads $heads"
+# Qt 6 reads the monitors of an X server from RandR alone: under Xinerama
+# it sees one screen over the whole desktop. Its build is checked on two
+# RandR outputs side by side, as today's X servers report monitors.
+if [ "${SEALUME_QT:?the build passes SEALUME_QT}" = 6 ]; then
+    start_randr_side_by_side
+    echo "ok: RandR monitors $(xrandr --listmonitors | tail -n +2 | awk '{print $3}' | tr '\n' ' ')"
+else
+    xorg_conf >"$TEST_TMP/xorg.conf"
+    start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
+    heads=$(xdpyinfo -ext XINERAMA | sed -n 's/^ *head #[0-9]*: \([0-9]*x[0-9]*\) @ \([0-9]*\),\([0-9]*\)$/\1+\2+\3/p' | tr '\n' ' ')
+    [ "$heads" = "${MONITORS[*]} " ] || fail "the X server's Xinerama heads are $heads, expected ${MONITORS[*]}"
+    echo "ok: Xinerama heads $heads"
+fi
 if [ "$desktop" = desktop ]; then
     command -v openbox >/dev/null && command -v tint2 >/dev/null || { echo "SKIP: no openbox or tint2"; exit 77; }
     start_desktop

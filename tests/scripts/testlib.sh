@@ -67,6 +67,20 @@ CONF
     start_display xorg "$TEST_TMP/xorg.conf" || fail "Xorg did not start"
 }
 
+# start_randr_side_by_side: start_randr_xorg with the first two of $MONITORS
+# switched on, the second to the right of the first.
+start_randr_side_by_side() {
+    local monitor
+    start_randr_xorg
+    for monitor in "${MONITORS[@]:0:2}"; do
+        xrandr --newmode "sealume-${monitor%%+*}" $(mode_timing "${monitor%%+*}")
+    done
+    xrandr --addmode DUMMY0 "sealume-${MONITORS[0]%%+*}"
+    xrandr --addmode DUMMY1 "sealume-${MONITORS[1]%%+*}"
+    xrandr --output DUMMY0 --mode "sealume-${MONITORS[0]%%+*}" --output DUMMY1 --mode "sealume-${MONITORS[1]%%+*}" --right-of DUMMY0 ||
+        fail "xrandr cannot put two monitors side by side"
+}
+
 # The icon's sizes, largest first, as the build states them (CTest passes
 # them on).
 read -r -a icon_sizes <<<"${SEALUME_ICON_SIZES:?the build passes SEALUME_ICON_SIZES}"

@@ -291,8 +291,8 @@ rules_by_log() {
     dialog=$!
     track "$dialog"
     dialog_shown() {
-        grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' "$TEST_TMP/settings.log" &&
-            [ "$(grep -c 'wl_surface@[0-9]*\.commit()' "$TEST_TMP/settings.log")" -ge 10 ]
+        wayland_lines <"$TEST_TMP/settings.log" | grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' &&
+            [ "$(wayland_lines <"$TEST_TMP/settings.log" | grep -c 'wl_surface@[0-9]*\.commit()')" -ge 10 ]
     }
     wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
     echo "ok: the settings dialog opens and draws"

@@ -12,6 +12,13 @@
 #                toplevel
 
 saver_log() { cat "$TEST_TMP/saver.log"; }
+
+# wayland_lines: libwayland's protocol log on standard input, each message
+# as "-> object@id.request(...)" or "object@id.event(...)", without its
+# time. libwayland 1.23 (Debian 13) also names the event queue before each
+# message and writes object#id; those lines become as 1.21 (Debian 12)
+# writes them.
+wayland_lines() { sed -E 's/^\[[^]]*\] *//; s/^\{[^}]*\} *//; s/([A-Za-z0-9_])#([0-9]+)/\1@\2/g'; }
 FIXED_OUTPUTS=()
 SAVER_ROLE=layer
 
@@ -52,7 +59,7 @@ active_outputs() {
 # destroyed; a surface the compositor closed (its output went) counts until
 # the saver destroys it.
 saver_surfaces() {
-    saver_log | sed 's/^\[[^]]*\] *//' | awk '
+    saver_log | wayland_lines | awk '
         function named(kind, text) { return match(text, kind "@[0-9]+") ? substr(text, RSTART, RLENGTH) : "none" }
         function made(role, surface, output) { size[role] = "unconfigured"; surface_of[role] = surface; output_of[role] = output }
         /^-> xdg_wm_base@[0-9]+\.get_xdg_surface\(/ { wl_surface_of[named("xdg_surface", $0)] = named("wl_surface", $0); next }
@@ -85,10 +92,10 @@ covers_outputs() {
     [ "$outputs" = "$(wc -l <<<"$surfaces")" ] ||
         fail "the saver's surfaces are not asked for on an output each: $(tr '\n' ';' <<<"$surfaces")"
     if [ "$SAVER_ROLE" = layer ]; then
-        ! saver_log | grep -q 'get_toplevel(' || fail "the saver made toplevels, not layer surfaces"
+        ! saver_log | wayland_lines | grep -q 'get_toplevel(' || fail "the saver made toplevels, not layer surfaces"
         # Layer 3, the overlay.
-        ! saver_log | grep -q 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' ||
-            fail "the saver's surfaces are not on the overlay layer: $(saver_log | grep -o 'get_layer_surface(.*' | head -n1)"
+        ! saver_log | wayland_lines | grep -q 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' ||
+            fail "the saver's surfaces are not on the overlay layer: $(saver_log | wayland_lines | grep -o 'get_layer_surface(.*' | head -n1)"
         [ -z "${SWAYSOCK:-}" ] || [ -z "$(sway_views "$saver")" ] ||
             fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
     fi
@@ -112,7 +119,7 @@ surfaces_draw() {
 }
 
 # drawn: how many pictures the saver has handed the compositor.
-drawn() { saver_log | grep -c 'wl_surface@[0-9]*\.commit()' || true; }
+drawn() { saver_log | wayland_lines | grep -c 'wl_surface@[0-9]*\.commit()' || true; }
 
 # more_drawn N: waits until the saver has handed the compositor N more
 # pictures: where no picture can be had, what was sent to it before has

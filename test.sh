@@ -5,7 +5,17 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/display.sh
 
-scripts/install-deps.sh test
+# SEALUME_RELEASE_PASS=1 marks the pass that this script starts again in a
+# root of Debian 13 (below): the Qt 6 build, and only the tests that depend
+# on the window system, the desktop or the release; those labelled
+# "portable" (drawing, documents, the Windows layer) ran here already.
+release_pass=${SEALUME_RELEASE_PASS:-0}
+if [ "$release_pass" = 1 ]; then
+    scripts/install-deps.sh linux
+    export SEALUME_SKIP_WINDOWS=1 SEALUME_SKIP_SANITIZERS=1 SEALUME_SKIP_RELEASES=1
+else
+    scripts/install-deps.sh test
+fi
 
 # The Windows Sealume.scr, cross-built against a static Qt that the first run
 # on a machine builds from Debian's source and caches (about three quarters
@@ -15,10 +25,12 @@ scripts/install-deps.sh test
 # under Wine wait for it at the end.
 windows_build=""
 windows_job=""
+release_job=""
 # Whatever ends the run stops what it started: the Windows build runs in a
 # session of its own, so that its whole tree of builds can be stopped.
 cleanup() {
     [ -z "$windows_job" ] || kill -- "-$windows_job" 2>/dev/null || true
+    [ -z "$release_job" ] || kill -- "-$release_job" 2>/dev/null || true
     stop_started
 }
 trap cleanup EXIT
@@ -28,6 +40,16 @@ if [ "${SEALUME_SKIP_WINDOWS:-0}" != 1 ]; then
     setsid chrt --idle 0 windows/build.sh "$windows_build" >/dev/null 2>"$windows_log" &
     windows_job=$!
     echo "Windows build started in the background (log: $windows_log)"
+fi
+
+# Debian 13's root, made from Debian's packages on the first run and cached
+# (scripts/release-root.sh): made in the background too, as it mostly
+# waits for the mirror and for dpkg. Its tests run after this release's.
+if [ "${SEALUME_SKIP_RELEASES:-0}" != 1 ]; then
+    release_log=$(mktemp)
+    setsid chrt --idle 0 bash -c 'source scripts/release-root.sh && release_root trixie' >"$release_log.root" 2>"$release_log" &
+    release_job=$!
+    echo "Debian 13 root being readied in the background (log: $release_log)"
 fi
 
 build=${SEALUME_BUILD_DIR:-build}
@@ -71,6 +93,10 @@ run_suite() {
 }
 
 status=0
+if [ "$release_pass" = 1 ]; then
+    run_suite "$build" 600 --label-exclude 'windows|portable' || status=$?
+    exit $status
+fi
 run_suite "$build" 600 --label-exclude windows || status=$?
 
 if [ -n "$sanitized" ]; then
@@ -91,6 +117,28 @@ if [ -n "$sanitized" ]; then
         export SEALUME_TEST_TIME_FACTOR=2
         run_suite "$sanitized" 900
     ) || status=$?
+fi
+
+# The Linux tests again on Debian 13, built with Qt 6 in its root.
+if [ -n "$release_job" ]; then
+    echo "Waiting for the Debian 13 root..."
+    tail -n +1 -f --pid="$release_job" "$release_log" &
+    follower=$!
+    release_status=0
+    wait "$release_job" || release_status=$?
+    wait "$follower" 2>/dev/null || true
+    release_job=""
+    root=$(cat "$release_log.root")
+    rm -f "$release_log" "$release_log.root"
+    if [ "$release_status" -eq 0 ] && [ -d "$root" ]; then
+        echo "== Debian 13 (Qt 6), in $root"
+        source scripts/release-root.sh
+        in_release_root "$root" "$(pwd)" env SEALUME_RELEASE_PASS=1 \
+            SEALUME_BUILD_DIR="${SEALUME_RELEASE_BUILD_DIR:-build-debian13}" ./test.sh || status=$?
+    else
+        echo "FAIL: the Debian 13 root could not be made" >&2
+        status=1
+    fi
 fi
 
 # The tests of the Windows build, under Wine, once that build is done.

@@ -9,8 +9,21 @@
 #include <QSurfaceFormat>
 
 #include <cstring>
+#include <unistd.h>
 
 namespace {
+
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's Wayland platform ends the program at once when the connection to
+// the compositor breaks, right after it says so: Qt 5 with status 1, Qt 6
+// with 255. Sealume's status for a window system that went away is 1.
+void endOnBrokenConnection(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    qtMessages(type, context, message);
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("The Wayland connection")))
+        _exit(1);
+}
 
 // The value of Qt's command-line option name (-platform, -display), or null.
 const char *optionValue(int argc, char **argv, const char *name)
@@ -49,6 +62,7 @@ void readyWayland(Mode mode, const WaylandOffer &offer)
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
+    qtMessages = qInstallMessageHandler(endOnBrokenConnection);
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "app/displaywatch.h"
 #include "app/modeselection.h"
 #include "app/signalquit.h"
 #include "app/windowsystem.h"
@@ -37,6 +38,7 @@ int main(int argc, char **argv)
     if (!prepareWindowSystem(argc, argv))
         return 1;
     QApplication application(argc, argv);
+    const DisplayWatch displayWatch;
     deliverEveryPointerMotion();
     QApplication::setWindowIcon(sealumeIcon());
     SignalQuit signalQuit;

@@ -85,24 +85,34 @@ for display in "" ":$((900 + RANDOM % 90))"; do
 done
 
 echo "== the X server goes away"
-for mode in /s /c /p; do
-    args=("$mode")
-    # The preview's host goes with the server: the lost connection, not the
-    # lost host, decides its status.
-    [ "$mode" != /p ] || { start_host 100x80; args+=("$((HOST))"); }
-    "$scr" "${args[@]}" >/dev/null 2>&1 &
-    pid=$!
-    track "$pid"
-    # The server goes while the program shows its window.
-    first_window "$pid" "$(scaled 10)" >/dev/null || fail "$mode showed no window"
-    kill "$DISPLAY_PID"
-    wait "$DISPLAY_PID" 2>/dev/null || true
-    wait_for_exit "$pid" "$(scaled 5)" || fail "$mode hangs after the X server went away"
-    # Xlib ends the process with status 1 when its connection breaks: a
-    # truthful failure, not a crash.
-    [ "$EXIT_CODE" = 1 ] || fail "$mode ended with status $EXIT_CODE, not 1, when the X server went away"
-    echo "ok: $mode ends with status 1 when the X server goes away"
-    start_xvfb -screen 0 320x240x24
+# First with no session bus: the program starts one on the X server
+# (dbus-launch), which ends it with the server. Then with one that answers
+# nothing: the server goes while the GUI thread waits for the bus.
+for bus in none silent; do
+    [ "$bus" = none ] || start_silent_bus
+    for mode in /s /c /p; do
+        what="$mode (session bus: $bus)"
+        args=("$mode")
+        # The preview's host goes with the server: the lost connection, not
+        # the lost host, decides its status.
+        [ "$mode" != /p ] || { start_host 100x80; args+=("$((HOST))"); }
+        "$scr" "${args[@]}" >/dev/null 2>&1 &
+        pid=$!
+        track "$pid"
+        if [ "$bus" = none ]; then
+            # The server goes while the program shows its window.
+            first_window "$pid" "$(scaled 10)" >/dev/null || fail "$what showed no window"
+        else
+            wait_until "$(scaled 10)" asks_bus "$pid" || fail "$what never asked the session bus"
+        fi
+        kill "$DISPLAY_PID"
+        wait "$DISPLAY_PID" 2>/dev/null || true
+        wait_for_exit "$pid" "$(scaled 5)" || fail "$what hangs after the X server went away"
+        # A lost connection is a truthful failure, not a crash.
+        [ "$EXIT_CODE" = 1 ] || fail "$what ended with status $EXIT_CODE, not 1, when the X server went away"
+        echo "ok: $what ends with status 1 when the X server goes away"
+        start_xvfb -screen 0 320x240x24
+    done
 done
 
 echo PASS

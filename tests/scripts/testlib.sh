@@ -214,6 +214,19 @@ start_host() {
     HOST=$(find_windows --onlyvisible --class xlogo | head -n1)
 }
 
+# start_silent_bus: a private session bus (start_session_bus) that answers
+# nothing, being stopped, for the programs started from then on. Qt's
+# accessibility asks the bus as the first widget changes, and the GUI thread
+# waits there for good.
+start_silent_bus() {
+    start_session_bus
+    kill -STOP "$SESSION_BUS_PID"
+}
+
+# asks_bus PID: the program PID has asked the session bus (Qt's D-Bus
+# thread runs); on a silent bus its GUI thread waits from then on.
+asks_bus() { grep -qx QDBusConnection /proc/"$1"/task/*/comm 2>/dev/null; }
+
 # frames_drawn WINDOW N: waits until the picture in WINDOW has changed N
 # times. The saver reads its input between two frames, so after two new
 # frames everything sent to it before has been handled.

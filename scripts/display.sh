@@ -42,7 +42,9 @@ stop_started() {
         started=${DISPLAY_PIDS[i]#*:}
         ours() { [ -n "$started" ] && [ "$(started_at "$pid")" = "$started" ]; }
         ours || continue
+        # A process that a test stopped gets the signal once it goes on.
         kill "$pid" 2>/dev/null || true
+        kill -CONT "$pid" 2>/dev/null || true
         if ! wait_until "$(scaled 10)" process_ended "$pid" && ours; then
             echo "stop_started: pid $pid ($(cat "/proc/$pid/cmdline" 2>/dev/null | tr '\0' ' ')) outlived SIGTERM; killed" >&2
             kill -KILL "$pid" 2>/dev/null || true

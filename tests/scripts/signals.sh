@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM and SIGINT end every mode as a quit does: exit code 0, after the
-# program has taken its windows off the screen itself.
+# program has taken its windows off the screen itself; a program held up
+# outside its event loop, by the signal.
 # usage: signals.sh PATH/TO/Sealume.scr
 source "$(dirname "$0")/testlib.sh"
 scr=$1
@@ -58,4 +59,17 @@ order=$(root_events_since_mark | awk '
     { configure = 0 }')
 [ "$order" = moved ] || fail "the saver's window was on the screen before SIGTERM went: not a start-up case ($order)"
 echo "ok: SIGTERM during start-up, before the window is shown, ends '/s' with exit code 0"
+
+# A saver whose GUI thread is held up, here waiting for a session bus that
+# answers nothing, never reaches the event loop that serves the quit; the
+# signal still ends it, by its default action, 10 s later.
+start_silent_bus
+"$scr" /s >/dev/null 2>&1 &
+pid=$!
+track "$pid"
+wait_until "$(scaled 10)" asks_bus "$pid" || fail "the saver never asked the session bus"
+kill -TERM "$pid"
+wait_for_exit "$pid" "$(scaled 15)" || fail "SIGTERM did not end a saver held up waiting for the session bus"
+[ "$EXIT_CODE" = $((128 + 15)) ] || fail "the held-up saver ended with exit code $EXIT_CODE, not by SIGTERM"
+echo "ok: SIGTERM ends a saver held up waiting for the session bus, by the signal"
 echo PASS

@@ -1,7 +1,8 @@
 #include "app/displaywatch.h"
 
+#include "saver/x11connection.h"
+
 #include <QThread>
-#include <QX11Info>
 
 #include <xcb/xcb.h>
 
@@ -48,7 +49,7 @@ private:
 
 DisplayWatch::DisplayWatch()
 {
-    xcb_connection_t *connection = QX11Info::connection();
+    xcb_connection_t *connection = x11Connection();
     int stopPipe[2];
     if (!connection || ::pipe2(stopPipe, O_CLOEXEC) != 0)
         return;

@@ -451,6 +451,11 @@ idle)
     }
     wait_until "$(scaled 5)" lock_shown || fail "the lock does not show once the saver ended"
     echo "ok: a key ends the saver and the lock shows"
+    # The outputs' timeout fired while the saver ran: that key, the first
+    # input since, turns them on again, or the user comes back to black.
+    resumed() { grep -qx 'resume: swaymsg "output \* dpms on"' "$events"; }
+    wait_until "$(scaled 5)" resumed || fail "the first input after the outputs' timeout did not turn them on again: $(tr '\n' ';' <"$events")"
+    echo "ok: the first input turns the outputs on again"
     ;;
 xwayland)
     desktop --xwayland

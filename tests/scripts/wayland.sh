@@ -419,7 +419,17 @@ idle)
     swaymsg -q seat seat0 cursor set $((x + width / 2)) $((y + height / 2))
     line=$(grep '^exec swayidle ' "$setup") || fail "the README's setup starts no swayidle"
     ! grep '^exec' "$setup" | grep -vq '^exec swayidle ' || fail "the setup starts something else than swayidle: $(grep '^exec' "$setup")"
-    start_idle "$line" "$events"
+    # logind, from which swayidle hears that the machine is about to sleep:
+    # a stand-in on a bus of the test's own, as the system bus.
+    { read -r system_bus && read -r system_bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1) ||
+        fail "dbus-daemon did not start a bus for logind's stand-in"
+    track "$system_bus_pid"
+    mkfifo "$TEST_TMP/logind.in"
+    /usr/bin/python3 "$(dirname "$0")/logind.py" "$system_bus" <"$TEST_TMP/logind.in" >"$TEST_TMP/logind.out" 2>"$TEST_TMP/logind.log" &
+    track $!
+    exec 7>"$TEST_TMP/logind.in"
+    wait_until "$(scaled 10)" grep -qx ready "$TEST_TMP/logind.out" || fail "logind's stand-in did not start: $(cat "$TEST_TMP/logind.log")"
+    DBUS_SYSTEM_BUS_ADDRESS=$system_bus start_idle "$line" "$events"
     idle_saver
     for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
     [ -z "$(sway_views "$saver")" ] || fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
@@ -456,6 +466,14 @@ idle)
     resumed() { grep -qx 'resume: swaymsg "output \* dpms on"' "$events"; }
     wait_until "$(scaled 5)" resumed || fail "the first input after the outputs' timeout did not turn them on again: $(tr '\n' ';' <"$events")"
     echo "ok: the first input turns the outputs on again"
+
+    echo "== the lock before the machine sleeps"
+    echo sleep >&7
+    wait_until "$(scaled 5)" grep -qx ok "$TEST_TMP/logind.out" || fail "logind's stand-in sent no PrepareForSleep: $(cat "$TEST_TMP/logind.log")"
+    locked_for_sleep() { grep -qx 'before-sleep: swaylock -f -c 000000' "$events"; }
+    wait_until "$(scaled 5)" locked_for_sleep ||
+        fail "swayidle ran no lock as the machine was about to sleep: $(tr '\n' ';' <"$events") (logind: $(tr '\n' ';' <"$TEST_TMP/logind.log"))"
+    echo "ok: swayidle locks the screen before the machine sleeps"
     ;;
 xwayland)
     desktop --xwayland

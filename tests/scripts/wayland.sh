@@ -238,7 +238,12 @@ arrow_over() {
 s_copies_frame() {
     local png=$TEST_TMP/clipboard.png
     "$@"
-    copied() { wl-paste --list-types 2>/dev/null | grep -qx image/png && wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]; }
+    # wl-paste can wait for good (seen under KWin when the saver's surfaces
+    # took no keyboard): each look has a limit of its own.
+    copied() {
+        timeout "$(scaled 2)" wl-paste --list-types 2>/dev/null | grep -qx image/png &&
+            timeout "$(scaled 2)" wl-paste -t image/png >"$png" 2>/dev/null && [ -s "$png" ]
+    }
     wait_until "$(scaled 10)" copied || fail "no image on the clipboard after S"
     active_outputs | grep -qx "$(identify -format %wx%h "$png")" ||
         fail "S copied a $(identify -format %wx%h "$png") frame, the size of no output ($(active_outputs | tr '\n' ' '))"

@@ -119,14 +119,22 @@ if [ -n "$sanitized" ]; then
     ) || status=$?
 fi
 
+# await_background PID LOG: shows LOG as it grows until the background job
+# PID ends; returns the job's status.
+await_background() {
+    local follower status=0
+    tail -n +1 -f --pid="$1" "$2" &
+    follower=$!
+    wait "$1" || status=$?
+    wait "$follower" 2>/dev/null || true
+    return $status
+}
+
 # The Linux tests again on Debian 13, built with Qt 6 in its root.
 if [ -n "$release_job" ]; then
     echo "Waiting for the Debian 13 root..."
-    tail -n +1 -f --pid="$release_job" "$release_log" &
-    follower=$!
     release_status=0
-    wait "$release_job" || release_status=$?
-    wait "$follower" 2>/dev/null || true
+    await_background "$release_job" "$release_log" || release_status=$?
     release_job=""
     root=$(cat "$release_log.root")
     rm -f "$release_log" "$release_log.root"
@@ -144,11 +152,8 @@ fi
 # The tests of the Windows build, under Wine, once that build is done.
 if [ -n "$windows_job" ]; then
     echo "Waiting for the Windows build..."
-    tail -n +1 -f --pid="$windows_job" "$windows_log" &
-    follower=$!
     windows_status=0
-    wait "$windows_job" || windows_status=$?
-    wait "$follower" 2>/dev/null || true
+    await_background "$windows_job" "$windows_log" || windows_status=$?
     windows_job=""
     rm -f "$windows_log"
     if [ "$windows_status" -eq 0 ]; then

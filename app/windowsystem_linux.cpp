@@ -69,6 +69,13 @@ void readyWayland(Mode mode, const WaylandOffer &offer)
 
 bool prepareWindowSystem(int argc, char **argv)
 {
+    // Qt 6 asks the desktop portal on the session bus while the application
+    // object is being built, before the program watches its X connection
+    // (DisplayWatch): a bus that answers nothing would hold the start there
+    // even after the X server went. Sealume uses none of the portal's
+    // services.
+    if (qEnvironmentVariableIsEmpty("QT_NO_XDG_DESKTOP_PORTAL"))
+        qputenv("QT_NO_XDG_DESKTOP_PORTAL", "1");
     const char *display = optionValue(argc, argv, "-display");
     QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (const char *named = optionValue(argc, argv, "-platform"))

@@ -32,8 +32,11 @@ check() {
             wait_for_exit "$pid" 1 && break
         done
     fi
+    # A preview without a host ends after its two seconds of waiting and
+    # the first check a second later; the rest is its start, which a busy
+    # machine stretches (seen: over 6 s beside the Wine tests).
     if [ -z "$EXIT_CODE" ]; then
-        wait_for_exit "$pid" "$(scaled 6)" || fail "$name: still running"
+        wait_for_exit "$pid" "$(scaled 10)" || fail "$name: still running"
     fi
     [ "$EXIT_CODE" = 0 ] || fail "$name: exit code $EXIT_CODE ($(tail -n 5 "$TEST_TMP/err.log"))"
     echo "ok: $name"

@@ -47,7 +47,7 @@ fi
 # waits for the mirror and for dpkg. Its tests run after this release's.
 if [ "${SEALUME_SKIP_RELEASES:-0}" != 1 ]; then
     release_log=$(mktemp)
-    setsid chrt --idle 0 bash -c 'source scripts/release-root.sh && release_root trixie' >"$release_log.root" 2>"$release_log" &
+    setsid chrt --idle 0 bash -c 'source scripts/release-root.sh && release_root trixie' >/dev/null 2>"$release_log" &
     release_job=$!
     echo "Debian 13 root being readied in the background (log: $release_log)"
 fi
@@ -136,11 +136,11 @@ if [ -n "$release_job" ]; then
     release_status=0
     await_background "$release_job" "$release_log" || release_status=$?
     release_job=""
-    root=$(cat "$release_log.root")
-    rm -f "$release_log" "$release_log.root"
-    if [ "$release_status" -eq 0 ] && [ -d "$root" ]; then
+    rm -f "$release_log"
+    source scripts/release-root.sh
+    # Made now, the root is found in the cache at once.
+    if [ "$release_status" -eq 0 ] && root=$(release_root trixie); then
         echo "== Debian 13 (Qt 6), in $root"
-        source scripts/release-root.sh
         in_release_root "$root" "$(pwd)" env SEALUME_RELEASE_PASS=1 \
             SEALUME_BUILD_DIR="${SEALUME_RELEASE_BUILD_DIR:-build-debian13}" ./test.sh || status=$?
     else

@@ -42,8 +42,7 @@ release_root() {
 # where it names none).
 release_mirror() {
     local uri
-    uri=$(apt-get indextargets --format '$(REPO_URI)' 'Release: *' 2>/dev/null | grep -m1 '/debian/$' || true)
-    [ -n "$uri" ] || uri=$(apt-get indextargets --format '$(REPO_URI)' 2>/dev/null | grep -m1 '/debian/$' || true)
+    uri=$(apt-get indextargets --format '$(REPO_URI)' 2>/dev/null | grep -m1 '/debian/$' || true)
     uri=${uri%/}
     echo "${uri:-http://deb.debian.org/debian}"
 }
@@ -73,7 +72,6 @@ in_release_root() {
             mount -t tmpfs tmpfs "$new/run"
             mkdir -p "$new$dir"
             mount --bind "$dir" "$new$dir"
-            cp /etc/resolv.conf "$new/etc/resolv.conf" 2>/dev/null || true
             ip link set lo up
             hostname sealume-root
             exec chroot "$new" /usr/bin/env -i PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \

@@ -296,7 +296,7 @@ rules_by_log() {
     dialog=$!
     track "$dialog"
     dialog_shown() {
-        wayland_lines <"$TEST_TMP/settings.log" | grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' &&
+        wayland_lines <"$TEST_TMP/settings.log" | matches 'xdg_toplevel@[0-9]*\.set_title("Settings")' &&
             [ "$(wayland_lines <"$TEST_TMP/settings.log" | grep -c 'wl_surface@[0-9]*\.commit()')" -ge 10 ]
     }
     wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"

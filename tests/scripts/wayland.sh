@@ -114,8 +114,15 @@ desktop() {
     echo "ok: sway runs with outputs ${MONITORS[*]}${DISPLAY:+ and XWayland on $DISPLAY}"
 }
 
-# click: a press and release of the left button where the pointer is.
-click() { swaymsg -q seat seat0 cursor press button1 && swaymsg -q seat seat0 cursor release button1; }
+# click: a press and release of the left button where the pointer is, once
+# the pointer is on a surface of the saver's: sway 1.10 gives a surface that
+# maps under a pointer at rest the pointer a moment later, and a click
+# before that reaches nobody.
+click() {
+    pointer_entered() { saver_log | wayland_lines | matches 'wl_pointer@[0-9]*\.enter('; }
+    wait_until "$(scaled 10)" pointer_entered || fail "the pointer never entered a surface of the saver's"
+    swaymsg -q seat seat0 cursor press button1 && swaymsg -q seat seat0 cursor release button1
+}
 
 # input LINE: the desktop takes that input (give_input, once start_input
 # has given it a device).

@@ -53,7 +53,7 @@ if [ "${SEALUME_SKIP_RELEASES:-0}" != 1 ]; then
 fi
 
 build=${SEALUME_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEALUME_WINDOWS_BUILD="$windows_build" >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DSEALUME_WINDOWS_BUILD="$windows_build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # The same suite again, built with AddressSanitizer and
@@ -61,7 +61,7 @@ cmake --build "$build" -j"$(nproc)"
 sanitized=""
 if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
     sanitized=${SEALUME_SANITIZE_BUILD_DIR:-build-sanitize}
-    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DSEALUME_SANITIZE=ON >/dev/null
+    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSEALUME_SANITIZE=ON >/dev/null
     cmake --build "$sanitized" -j"$(nproc)"
 fi
 

@@ -1,0 +1,61 @@
+// GIO's headers first: they name struct members "signals", which Qt's
+// headers make a keyword.
+#include <gio/gio.h>
+
+#include "gnome/blanktime.h"
+
+namespace {
+
+const char schemaId[] = "org.gnome.desktop.session";
+const char key[] = "idle-delay";
+
+quint64 read(GSettings *settings)
+{
+    return g_settings_get_uint(settings, key) * 1000ULL;
+}
+
+} // namespace
+
+BlankTime *BlankTime::open(QString *error)
+{
+    // GSettings ends the process where a schema is missing: asked first.
+    GSettingsSchemaSource *source = g_settings_schema_source_get_default();
+    GSettingsSchema *schema = source ? g_settings_schema_source_lookup(source, schemaId, TRUE) : nullptr;
+    if (!schema || !g_settings_schema_has_key(schema, key)) {
+        if (schema)
+            g_settings_schema_unref(schema);
+        *error = QStringLiteral("GNOME's settings schema %1 is not installed (gsettings-desktop-schemas)").arg(QLatin1String(schemaId));
+        return nullptr;
+    }
+    GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
+    g_settings_schema_unref(schema);
+    return new BlankTime(settings);
+}
+
+BlankTime::BlankTime(GSettings *settings)
+    : settings(settings)
+    , current(read(settings))
+{
+    g_signal_connect(settings, "changed::idle-delay", G_CALLBACK(onChanged), this);
+}
+
+BlankTime::~BlankTime()
+{
+    g_signal_handlers_disconnect_by_data(settings, this);
+    g_object_unref(settings);
+}
+
+quint64 BlankTime::milliseconds() const
+{
+    return current;
+}
+
+void BlankTime::onChanged(GSettings *settings, const char *, void *self)
+{
+    auto *time = static_cast<BlankTime *>(self);
+    const quint64 now = read(settings);
+    if (now == time->current)
+        return;
+    time->current = now;
+    emit time->changed();
+}

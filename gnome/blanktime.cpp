@@ -27,13 +27,21 @@ BlankTime *BlankTime::open(QString *error)
         *error = QStringLiteral("GNOME's settings schema %1 is not installed (gsettings-desktop-schemas)").arg(QLatin1String(schemaId));
         return nullptr;
     }
+    // GLib's own connection to the session bus, through which dconf, the
+    // settings' store, tells of changes, ends the process with SIGTERM when
+    // the bus goes; the watcher says what went and ends with 1 instead.
+    // Held, so that dconf gets this very connection.
+    GDBusConnection *bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (bus)
+        g_dbus_connection_set_exit_on_close(bus, FALSE);
     GSettings *settings = g_settings_new_full(schema, nullptr, nullptr);
     g_settings_schema_unref(schema);
-    return new BlankTime(settings);
+    return new BlankTime(bus, settings);
 }
 
-BlankTime::BlankTime(GSettings *settings)
-    : settings(settings)
+BlankTime::BlankTime(GDBusConnection *bus, GSettings *settings)
+    : bus(bus)
+    , settings(settings)
     , current(read(settings))
 {
     g_signal_connect(settings, "changed::idle-delay", G_CALLBACK(onChanged), this);
@@ -43,6 +51,8 @@ BlankTime::~BlankTime()
 {
     g_signal_handlers_disconnect_by_data(settings, this);
     g_object_unref(settings);
+    if (bus)
+        g_object_unref(bus);
 }
 
 quint64 BlankTime::milliseconds() const

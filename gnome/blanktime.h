@@ -4,6 +4,7 @@
 
 #include <QString>
 
+typedef struct _GDBusConnection GDBusConnection;
 typedef struct _GSettings GSettings;
 
 // GNOME's Screen Blank time (Settings, Power): org.gnome.desktop.session
@@ -22,9 +23,10 @@ public:
     quint64 milliseconds() const override;
 
 private:
-    explicit BlankTime(GSettings *settings);
+    BlankTime(GDBusConnection *bus, GSettings *settings);
     static void onChanged(GSettings *settings, const char *key, void *self);
 
+    GDBusConnection *bus;
     GSettings *settings;
     quint64 current;
 };

@@ -75,9 +75,9 @@ bool IdleSaver::rewatch(QString *error)
     // One line each time the lock time and the fixed idle time come to
     // leave the sea no time, for the session's log.
     if (fixedMs && lockMs && fixedMs >= lockMs)
-        err() << "the sea would never show: " << words.what << " after " << seconds(lockMs) << " of idle time, before --after "
-              << fixedMs / 1000 << " starts it; choose a longer time in " << words.where << ", or a shorter --after"
-              << Qt::endl;
+        err() << "the sea would never show: " << words.what << " after " << seconds(lockMs) << " of idle time, and --after "
+              << fixedMs / 1000 << " would start it no sooner; choose a longer time in " << words.where
+              << ", or a shorter --after" << Qt::endl;
     if (startMs == watchedMs)
         return true;
     if (!idle->watch(startMs, error))

@@ -110,7 +110,7 @@ readme_line() {
         named && /^```/ { if (inside) exit; inside = 1; next }
         inside' "$readme" | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep .) || fail "the README gives no line after 'a login script'"
     [ "$(wc -l <<<"$line")" = 1 ] || fail "the README gives several lines for the login script: $line"
-    MANWIDTH=1000 man -l "$manpage" 2>/dev/null | col -b | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep -qxF -- "$line" ||
+    MANWIDTH=1000 man -l "$manpage" 2>/dev/null | col -b | sed 's/^[[:space:]]*//; s/[[:space:]]*$//' | grep -xF -- "$line" >/dev/null ||
         fail "the manual page does not give the README's line: $line"
     echo "$line"
 }

@@ -92,9 +92,11 @@ covers_outputs() {
     [ "$outputs" = "$(wc -l <<<"$surfaces")" ] ||
         fail "the saver's surfaces are not asked for on an output each: $(tr '\n' ';' <<<"$surfaces")"
     if [ "$SAVER_ROLE" = layer ]; then
-        ! saver_log | wayland_lines | grep -q 'get_toplevel(' || fail "the saver made toplevels, not layer surfaces"
+        # grep reads the whole log (no -q): an early end would break the
+        # pipe, and with pipefail that reads as no match.
+        ! saver_log | wayland_lines | grep 'get_toplevel(' >/dev/null || fail "the saver made toplevels, not layer surfaces"
         # Layer 3, the overlay.
-        ! saver_log | wayland_lines | grep -q 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' ||
+        ! saver_log | wayland_lines | grep 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' >/dev/null ||
             fail "the saver's surfaces are not on the overlay layer: $(saver_log | wayland_lines | grep -o 'get_layer_surface(.*' | head -n1)"
         [ -z "${SWAYSOCK:-}" ] || [ -z "$(sway_views "$saver")" ] ||
             fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"

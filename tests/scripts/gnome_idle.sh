@@ -13,12 +13,20 @@
 #            pointer moves, less than the saver ends on) starts no second
 #            saver
 #   refused: bad command lines exit 2 with the usage; no session bus, no
-#            idle monitor on it, or no Sealume.scr: a message and a
-#            non-zero exit, at once
+#            idle monitor on it, no GNOME settings schemas, or no
+#            Sealume.scr: a message and a non-zero exit, at once
 #   ends:    the saver found on PATH when none is beside the watcher; the
 #            session bus going away ends the watcher with 1 and its saver
 #            with it; so does the idle monitor leaving the bus, and both
 #            at once, told once
+#   blank:   GNOME's Screen Blank time as installed and as changed
+#            (gsettings, dconf): the watch the watcher asks Mutter's idle
+#            monitor for (dbus-monitor) is at most half of it, at most 5
+#            minutes, 5 where GNOME never blanks; a --after not before the
+#            blank writes one line saying the sea would never show
+#   lock:    GNOME's lock (ActiveChanged(true) of org.gnome.ScreenSaver,
+#            from a stand-in owning that name) ends the saver with 0; the
+#            watch firing under the lock starts none, nor does unlocking
 # Runs as root, as Mutter allows.
 # usage: gnome_idle.sh CHECK PATH/TO/sealume-gnome-idle (beside Sealume.scr)
 source "$(dirname "$0")/testlib.sh"
@@ -282,6 +290,8 @@ refused)
     mkdir -m 700 "$TEST_TMP/runtime"
     runs_out non-zero 'session bus' env -u DBUS_SESSION_BUS_ADDRESS -u DISPLAY XDG_RUNTIME_DIR="$TEST_TMP/runtime" "$watcher_program"
     mkdir "$TEST_TMP/alone" "$TEST_TMP/empty"
+    runs_out non-zero 'settings schema org.gnome.desktop.session is not installed' \
+        env XDG_DATA_DIRS="$TEST_TMP/empty" XDG_DATA_HOME="$TEST_TMP/empty" "$watcher_program"
     cp "$watcher_program" "$TEST_TMP/alone/"
     runs_out non-zero 'Sealume.scr' env PATH="$TEST_TMP/empty" "$TEST_TMP/alone/$(basename "$watcher_program")"
     ;;

@@ -15,6 +15,9 @@
 #             org.freedesktop.ScreenSaver, from a stand-in owning that name)
 #             ends it with 0; idle again under the lock, no saver starts,
 #             nor after unlocking; idle again after it, the sea again
+#   refused:  bad command lines exit 2 with the usage; no compositor or no
+#             session bus: a message and 1, at once; KWin going ends the
+#             watcher with 1, and no saver runs on
 # Runs as root.
 # usage: plasma_idle.sh CHECK PATH/TO/sealume-plasma-idle PATH/TO/Sealume.scr.6 PATH/TO/sealume-fakeinput
 source "$(dirname "$0")/testlib.sh"
@@ -190,6 +193,42 @@ lock)
     give_input key 1 || fail "KWin took no key"
     saver_ended_by "a key"
     echo "ok: a key ends the saver with 0"
+    ;;
+refused)
+    start_session_bus
+    mkdir -m 700 "$TEST_TMP/runtime"
+    # runs_out EXPECTED MESSAGE ARG...: the watcher, run with ARGs, exits
+    # at once with EXPECTED and says MESSAGE.
+    runs_out() {
+        local expected=$1 message=$2
+        shift 2
+        env -u WAYLAND_DISPLAY XDG_RUNTIME_DIR="$TEST_TMP/runtime" "$@" 2>"$TEST_TMP/refused.log" &
+        local pid=$!
+        track "$pid"
+        wait_for_exit "$pid" "$(scaled 10)" || fail "the watcher did not end at once: $*"
+        [ "$EXIT_CODE" = "$expected" ] || fail "the watcher exited with $EXIT_CODE, not $expected: $* ($(cat "$TEST_TMP/refused.log"))"
+        grep -q "$message" "$TEST_TMP/refused.log" || fail "the watcher did not say '$message': $* ($(cat "$TEST_TMP/refused.log"))"
+        echo "ok: exit code $EXIT_CODE, '$(head -n1 "$TEST_TMP/refused.log")': ${*#"$watcher_program"}"
+    }
+    for arguments in "--after 0" "--after abc" "--after 86401" "--after" "--bogus" "idle"; do
+        read -r -a words <<<"$arguments"
+        runs_out 2 '^usage: sealume-plasma-idle \[--after SECONDS\]' "$watcher_program" "${words[@]}"
+    done
+    runs_out 1 'no Wayland compositor' "$watcher_program"
+    runs_out 1 'no Wayland compositor' env WAYLAND_DISPLAY="$TEST_TMP/no-compositor" "$watcher_program"
+    runs_out 1 'no session bus' env DBUS_SESSION_BUS_ADDRESS="unix:path=$TEST_TMP/no-bus" "$watcher_program"
+
+    echo "== KWin goes: the watcher ends with 1, and its saver is gone"
+    desktop
+    start_watcher "$watcher_program" --after 1
+    log_mark
+    new_saver ""
+    kill "$KWIN_PID"
+    wait_for_exit "$watcher" "$(scaled 10)" || fail "KWin's end did not end the watcher"
+    [ "$EXIT_CODE" = 1 ] || fail "KWin's end ended the watcher with $EXIT_CODE, not 1"
+    grep -q 'the Wayland compositor went away' "$LOG" || fail "the watcher did not say that KWin went: $(messages | tail -n 3)"
+    process_ended "$saver" || fail "the saver runs on after its watcher ended"
+    echo "ok: KWin's end ends the watcher with 1, its saver with it"
     ;;
 *)
     fail "no check named '$check'"

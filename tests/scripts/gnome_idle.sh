@@ -95,11 +95,7 @@ starts_before_blank() {
 # key_ends_saver: a key, once the saver has the keyboard, ends it with 0.
 # The watcher, its parent, reaps it and says so of any other end.
 key_ends_saver() {
-    # grep reads the whole log: one that stopped at the first match (-q)
-    # would end the pipe early, and with pipefail a long log then reads as
-    # no match.
-    focused() { saver_log | wayland_lines | grep 'wl_keyboard@[0-9]*\.enter(' >/dev/null; }
-    wait_until "$(scaled 10)" focused || fail "the saver never got the keyboard"
+    saver_has_keyboard
     give_input key 30 || fail "mutter took no key"
     ended "$saver" "$(scaled 10)" || fail "a key did not end the saver"
     ! saver_log | grep 'sealume-gnome-idle: .*\(ended with\|crashed\)' || fail "a key ended the saver, but not with exit code 0"

@@ -33,6 +33,15 @@ new_saver() {
     [ "$(wc -l <<<"$saver")" = 1 ] || fail "the watcher runs several savers: $(tr '\n' ' ' <<<"$saver")"
 }
 
+# saver_has_keyboard: waits until the watcher's latest saver has the
+# keyboard, so that a key reaches it. grep reads the whole log: one that
+# stopped at the first match (-q) would end the pipe early, and with
+# pipefail a long log then reads as no match.
+saver_has_keyboard() {
+    focused() { saver_log | wayland_lines | grep 'wl_keyboard@[0-9]*\.enter(' >/dev/null; }
+    wait_until "$(scaled 10)" focused || fail "the saver never got the keyboard"
+}
+
 # saver_ended_by WHAT: the watcher's saver ends, with 0 (the watcher, its
 # parent, reports any other end), soon after WHAT.
 saver_ended_by() {

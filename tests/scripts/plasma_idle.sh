@@ -190,6 +190,7 @@ lock)
     log_mark
     new_saver ""
     covers_outputs
+    saver_has_keyboard
     give_input key 1 || fail "KWin took no key"
     saver_ended_by "a key"
     echo "ok: a key ends the saver with 0"

@@ -30,6 +30,8 @@ Sealume.scr runs full screen on every monitor (/s), in another program's
 preview window (/p), or as a small settings dialog with a live view. A
 launcher for the dialog, the icon, a manual page, a theme for MATE's
 screensaver and an example entry for XScreenSaver's list of hacks are
-included, and sealume-gnome-idle, which GNOME starts with the session to run
-the saver whenever the desktop is idle.]])
+included, and two programs that run the saver whenever the desktop is idle,
+before the desktop's own blank or lock, and end it at the lock:
+sealume-gnome-idle, which GNOME starts with the session, and
+sealume-plasma-idle, for a login script of KDE Plasma's.]])
 include(CPack)

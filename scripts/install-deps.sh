@@ -29,9 +29,12 @@ case "$release" in
 esac
 
 # Build: compiler, CMake, Qt widgets, the system OpenGL library, xcb,
-# Wayland's client library and KDE's layer-shell-qt.
+# Wayland's client library and KDE's layer-shell-qt; for the programs that
+# start the saver when the desktop is idle, GIO (GNOME's settings), and the
+# descriptions of Wayland's idle protocol with wayland-scanner
+# (libwayland-bin) for KDE's.
 build_packages=(g++ cmake make pkg-config "${qt_packages[@]}" libgl-dev libxcb1-dev
-    libwayland-dev liblayershellqtinterface-dev)
+    libwayland-dev liblayershellqtinterface-dev libglib2.0-dev wayland-protocols libwayland-bin)
 # Running without a desktop: a virtual X server and Mesa's software OpenGL.
 run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # Tests: input, window and clipboard tools; the Debian package (CPack runs
@@ -48,14 +51,14 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # seat's input, grim, wl-clipboard and wtype, XWayland; weston, which has
 # no layer shell) and the Qt plugins the program needs there; GNOME's
 # compositor, Mutter, for the program that starts the saver when GNOME is
-# idle; KDE's, KWin, and the description of its fake-input protocol with
-# wayland-scanner (libwayland-bin), for the test's input.
+# idle; KDE's, KWin, and the description of its fake-input protocol, for
+# the test's input.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
     sway swayidle swaylock wayvnc grim wl-clipboard wtype xwayland weston "$qt_wayland" layer-shell-qt
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2
-    libglib2.0-bin faketime locales strace mutter kwin-wayland plasma-wayland-protocols libwayland-bin)
+    libglib2.0-bin faketime locales strace mutter kwin-wayland plasma-wayland-protocols)
 # The tests of another release run in a root of that release made from
 # Debian's packages (scripts/release-root.sh).
 root_packages=(mmdebstrap)

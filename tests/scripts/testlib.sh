@@ -92,6 +92,7 @@ installed_files() {
         share/man/man6/Sealume.scr.6.gz share/doc/sealume/examples/sealume.xscreensaver-example \
         share/xscreensaver/config/sealume.scr.xml share/doc/sealume/copyright share/doc/sealume/changelog.gz
     printf '%s\n' bin/sealume-gnome-idle share/gnome/autostart/sealume-gnome-idle.desktop share/man/man6/sealume-gnome-idle.6.gz
+    printf '%s\n' bin/sealume-plasma-idle share/man/man6/sealume-plasma-idle.6.gz
     local size
     for size in "${icon_sizes[@]}"; do
         echo "share/icons/hicolor/${size}x${size}/apps/sealume.png"

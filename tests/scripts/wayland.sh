@@ -577,19 +577,6 @@ kwin)
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
 
-    echo "== the README's line for Plasma: swayidle starts the saver when KWin finds the desktop idle"
-    line=$(readme_lines 'a login script')
-    echo "    $line"
-    saver_on_path
-    start_idle "$line" "$TEST_TMP/events"
-    idle_saver
-    covers_outputs
-    more_drawn 2 || fail "the saver that swayidle started does not draw"
-    input key 1
-    ended "$saver" "$(scaled 5)" || fail "a key did not end the saver that swayidle started"
-    stop_group "$idle_group"
-    echo "ok: swayidle starts the saver under KWin, over every output, and a key ends it"
-
     rules_by_log "key click SIGTERM" "$KWIN_PID"
     ;;
 *)

@@ -10,10 +10,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/user.sh"
 
 TEST_TMP=$(mktemp -d /tmp/sealume-test.XXXXXX)
 # test_cleanup: what the test started goes, then its folder. A test with
-# more to undo calls it from its own trap.
+# more to undo calls it from its own trap. The folder's removal stays on its
+# own file system: a mount inside it (a root's /dev, say) is not emptied.
 test_cleanup() {
     stop_started
-    rm -rf "$TEST_TMP"
+    rm -rf --one-file-system "$TEST_TMP"
 }
 trap test_cleanup EXIT
 

@@ -35,30 +35,28 @@ struct Counter
 };
 
 // Shows the views, waits for each one's first frame, then counts frames for
-// the given time, or until each view has drawn frameLimit frames if that is
-// above 0; returns frames per second of each view, and in cpuPerFrame the
-// CPU time the process took meanwhile, every thread's, over the frames of
-// all views.
-std::vector<double> countViewFrames(std::vector<QtWater *> &views, double seconds, double *cpuPerFrame = nullptr,
-                                    int frameLimit = 0)
+// the given time; returns frames per second of each view, and in
+// cpuPerFrame the CPU time the process took meanwhile, every thread's, over
+// the frames of all views.
+std::vector<double> countViewFrames(std::vector<QtWater *> &views, double seconds, double *cpuPerFrame = nullptr)
 {
     std::vector<Counter> counters(views.size());
     for (std::size_t i = 0; i < views.size(); ++i)
         QObject::connect(views[i], &QOpenGLWidget::frameSwapped, [&counters, i] { ++counters[i].frames; });
-    auto allDrew = [&](int frames) {
+    auto allStarted = [&] {
         for (const Counter &c : counters)
-            if (c.frames < frames)
+            if (c.frames < 2)
                 return false;
         return true;
     };
-    while (!allDrew(2))
+    while (!allStarted())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     for (Counter &c : counters)
         c.frames = 0;
     QElapsedTimer clock;
     const std::clock_t cpuStart = std::clock();
     clock.start();
-    while (frameLimit > 0 ? !allDrew(frameLimit) : clock.elapsed() < seconds * 1000.0)
+    while (clock.elapsed() < seconds * 1000.0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double elapsed = clock.nsecsElapsed() / 1e9;
     const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
@@ -77,14 +75,13 @@ std::vector<double> countViewFrames(std::vector<QtWater *> &views, double second
 
 // The view's frames per second; in cpuPerFrame the CPU time of a frame. In
 // drawnBy, the Qt and the OpenGL implementation that drew them.
-double viewRate(QSize size, double seconds, double *cpuPerFrame = nullptr, QString *drawnBy = nullptr,
-                int frameLimit = 0)
+double viewRate(QSize size, double seconds, double *cpuPerFrame = nullptr, QString *drawnBy = nullptr)
 {
     QtWater view(nullptr);
     view.resize(size);
     view.show();
     std::vector<QtWater *> views { &view };
-    const double rate = countViewFrames(views, seconds, cpuPerFrame, frameLimit).front();
+    const double rate = countViewFrames(views, seconds, cpuPerFrame).front();
     if (drawnBy) {
         view.makeCurrent();
         QOpenGLFunctions &gl = *view.context()->functions();
@@ -159,8 +156,6 @@ int main(int argc, char **argv)
     parser.addOption({ "seconds", "Counting time of each run.", "S", "5" });
     parser.addOption({ "rounds", "Alternating runs of the view and the bare draw.", "N", "2" });
     parser.addOption({ "view", "The view alone: frames per second and CPU time a frame." });
-    parser.addOption({ "frames", "With --view: count this many frames rather than seconds (under callgrind).", "N",
-                       "0" });
     parser.addOption({ "screens", "One full-screen view per screen instead." });
     parser.addHelpOption();
     parser.process(application);
@@ -201,13 +196,10 @@ int main(int argc, char **argv)
     const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
 
     if (parser.isSet("view")) {
-        const int frames = parser.value("frames").toInt(&ok);
-        if (!ok || frames < 0)
-            parser.showHelp(2);
         QString drawnBy;
         for (int round = 0; round < rounds; ++round) {
             double cpuPerFrame = 0.0;
-            const double rate = viewRate(size, seconds, &cpuPerFrame, &drawnBy, frames);
+            const double rate = viewRate(size, seconds, &cpuPerFrame, &drawnBy);
             std::printf("view at %dx%d: %.2f frames/s, %.2f ms of CPU a frame\n", size.width(), size.height(), rate,
                         cpuPerFrame * 1000.0);
         }

@@ -60,9 +60,6 @@ test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2
     libglib2.0-bin faketime locales strace mutter kwin-wayland plasma-wayland-protocols libwayland-bin)
-# The benchmark that compares two builds counts their instructions with
-# callgrind.
-bench_packages=(valgrind)
 # The tests of another release run in a root of that release made from
 # Debian's packages (scripts/release-root.sh).
 root_packages=(mmdebstrap)
@@ -79,9 +76,9 @@ case "$set_name" in
     linux) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}") ;;
     test) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${root_packages[@]}" "${windows_packages[@]}") ;;
     windows) wanted=("${windows_packages[@]}") ;;
-    # The Linux tests' set, the other Qt and the benchmark's tools, as a
-    # root for the comparison of the two builds holds them.
-    bench) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${other_qt_packages[@]}" "${bench_packages[@]}") ;;
+    # The Linux tests' set and the other Qt, as a root for the comparison of
+    # the two builds holds them.
+    bench) wanted=("${build_packages[@]}" "${run_packages[@]}" "${test_packages[@]}" "${other_qt_packages[@]}") ;;
     *) echo "usage: $0 [--list] [run|linux|test|windows|bench] [CODENAME]" >&2; exit 2 ;;
 esac
 

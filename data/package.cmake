@@ -11,11 +11,15 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # What no library names: on Wayland the program runs through Qt's Wayland
-# platform plugin, and its full-screen windows through the layer-shell one.
+# platform plugin, and its full-screen windows through the layer-shell one
+# where the build makes layer surfaces.
 if(SEALUME_QT EQUAL 6)
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland, layer-shell-qt")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-wayland")
 else()
-    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5, layer-shell-qt")
+    set(CPACK_DEBIAN_PACKAGE_DEPENDS "qtwayland5")
+endif()
+if(SEALUME_LAYER_SURFACES)
+    string(APPEND CPACK_DEBIAN_PACKAGE_DEPENDS ", layer-shell-qt")
 endif()
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

@@ -25,7 +25,8 @@
 #            and shows the lock
 #   xwayland: the preview stays on X11 where both are there, as its hosts
 #            are X11 programs; QT_QPA_PLATFORM=xcb puts the full-screen
-#            mode and the dialog on X11 (XWayland) too
+#            mode and the dialog on X11 (XWayland) too, and whichever output
+#            sway focuses shows the sea to its edges
 #   fallback: on a compositor without layer surfaces (weston, as GNOME's
 #            Mutter), the saver's window is full screen on the output, and
 #            draws
@@ -490,15 +491,22 @@ idle)
 xwayland)
     desktop --xwayland
     echo "== QT_QPA_PLATFORM=xcb: full screen and the dialog through XWayland"
-    start_saver QT_QPA_PLATFORM=xcb
     # One X window for each monitor XWayland reports; sway, not the saver,
-    # places X windows, and puts them on the focused output.
+    # places X windows, and puts them all on the focused output (README),
+    # whichever that is: here sway 1.7 focuses the first output when it
+    # starts, sway 1.10 the second. So each output in turn is the focused
+    # one, and the user there sees the sea to its edges, over its bar.
     on_x11() { [ "$(sway_views "$saver" | grep -c '^xwayland ')" = "${#MONITORS[@]}" ]; }
-    wait_until "$(scaled 20)" on_x11 || fail "with QT_QPA_PLATFORM=xcb the saver's windows are not XWayland's, one a monitor: $(sway_views "$saver")"
-    ! grep -q '^\[.*\] *-> ' "$TEST_TMP/saver.log" || fail "with QT_QPA_PLATFORM=xcb the saver spoke Wayland"
-    shows_sea_on HEADLESS-1
-    kill -TERM "$saver"
-    expect_exit_zero SIGTERM
+    for focused in $(outputs_json name); do
+        swaymsg -q focus output "$focused" || fail "sway cannot focus output $focused"
+        start_saver QT_QPA_PLATFORM=xcb
+        wait_until "$(scaled 20)" on_x11 || fail "with QT_QPA_PLATFORM=xcb the saver's windows are not XWayland's, one a monitor: $(sway_views "$saver")"
+        ! grep -q '^\[.*\] *-> ' "$TEST_TMP/saver.log" || fail "with QT_QPA_PLATFORM=xcb the saver spoke Wayland"
+        shows_sea_on "$focused"
+        sea_to_edges "$focused"
+        kill -TERM "$saver"
+        expect_exit_zero SIGTERM
+    done
     QT_QPA_PLATFORM=xcb "$scr" 2>/dev/null &
     dialog=$!
     track "$dialog"

@@ -57,8 +57,10 @@ start_xvfb -screen 0 640x480x24
 in_root env DISPLAY="$DISPLAY" bash -c 'cd /src && exec ./run.sh' >"$out" 2>&1 &
 pid=$!
 track "$pid"
-window=$(first_window "$pid" "$(scaled 60)") || fail "./run.sh showed no window: $(tail -n 20 "$out")"
-[ "$(xdotool getwindowname "$window")" = Settings ] || fail "./run.sh shows '$(xdotool getwindowname "$window")', not the settings dialog"
+window=$(wait_for_window Settings "$(scaled 60)") || fail "./run.sh showed no settings dialog: $(tail -n 20 "$out")"
+owner=$(xprop -id "$window" _NET_WM_PID | sed -n 's/.* = //p')
+[ "$(readlink "/proc/$owner/exe")" = "$root/src/build/Sealume.scr" ] ||
+    fail "the settings dialog is not the root's build's: it belongs to $(readlink "/proc/$owner/exe")"
 frames_drawn "$window" 2 || fail "the settings dialog shows no moving picture"
 xdotool windowfocus --sync "$window" key Escape
 wait_for_exit "$pid" "$(scaled 10)" || fail "Escape did not end the settings dialog"

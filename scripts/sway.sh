@@ -98,19 +98,53 @@ while viewer.recv(65536):
 # start_nested_sway COUNT: inside the sway of start_sway, a second sway with
 # COUNT outputs, WL-1 and on, each a window of the first one's, titled
 # "wlroots - WL-N" and tiled side by side, with a bar on each. Headless
-# outputs cannot be switched off (the commit fails), but these go when
-# their window is closed, and take the size their window is given: a
-# monitor unplugged, and one whose mode changes. The seat's input reaches
-# the nested sway through its windows. Exports WAYLAND_DISPLAY and SWAYSOCK
-# for the nested sway; sets OUTER_SWAYSOCK, NESTED_DIR and SWAY_PID (the
-# nested one's).
+# outputs of sway 1.7 cannot be switched off (sway answers success and
+# changes nothing), but these go when their window is closed, and take the
+# size their window is given: a monitor unplugged, and one whose mode
+# changes. The seat's input reaches the nested sway through its windows.
+# Exports WAYLAND_DISPLAY and SWAYSOCK for the nested sway; sets
+# OUTER_SWAYSOCK, NESTED_DIR and SWAY_PID (the nested one's).
 start_nested_sway() {
+    local count=$1 n
     OUTER_SWAYSOCK=$SWAYSOCK
     NESTED_DIR=$DISPLAY_TMP/nested
     mkdir -p "$NESTED_DIR"
     printf 'xwayland disable\n%s\n' "$SWAY_BAR" >"$NESTED_DIR/config"
+    # The outputs come one at a time, each once the one before has taken
+    # the size of its window. sway commits all its outputs together, and
+    # under wlroots 0.18 (sway 1.10) the configure of one output's window
+    # then hands the other output's window a buffer before that window has
+    # taken its own first configure; the first sway ends the nested one for
+    # that ("xdg_surface has never been configured").
     # The first sway's socket lies in its runtime folder, open to nobody.
     launch_sway "$NESTED_DIR" WAYLAND_DISPLAY="$WAYLAND_DISPLAY" WLR_BACKENDS=wayland \
-        WLR_WL_OUTPUTS="$1" WLR_RENDERER=pixman || return 1
+        WLR_WL_OUTPUTS=1 WLR_RENDERER=pixman || return 1
     export WAYLAND_DISPLAY=$LAUNCHED_DISPLAY SWAYSOCK
+    for ((n = 1; n <= count; n++)); do
+        [ "$n" = 1 ] || swaymsg -q create_output || return 1
+        wait_until "$(scaled 10)" nested_output_settled "WL-$n" || {
+            echo "the nested sway's output WL-$n did not take the size of its window: $(tail -n 5 "$NESTED_DIR/sway.log")" >&2
+            return 1
+        }
+    done
+}
+
+# nested_output_settled NAME: the nested sway's output NAME is active, at
+# the size of its window in the first sway.
+nested_output_settled() {
+    local window output
+    window=$(swaymsg -s "$OUTER_SWAYSOCK" -t get_tree | python3 -c '
+import json, sys
+def walk(node):
+    if node.get("name") == "wlroots - " + sys.argv[1]:
+        print("%dx%d" % (node["window_rect"]["width"], node["window_rect"]["height"]))
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        walk(child)
+walk(json.load(sys.stdin))' "$1") || return 1
+    output=$(swaymsg -t get_outputs | python3 -c '
+import json, sys
+for output in json.load(sys.stdin):
+    if output["name"] == sys.argv[1] and output["active"]:
+        print("%dx%d" % (output["current_mode"]["width"], output["current_mode"]["height"]))' "$1") || return 1
+    [ -n "$window" ] && [ "$window" = "$output" ]
 }

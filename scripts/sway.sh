@@ -76,10 +76,12 @@ start_sway() {
     track $!
     # wayvnc 0.9 (Debian 13) makes those devices only while a viewer is
     # connected: this one shakes hands (RFB 3.8, no security, shared) and
-    # then only reads what it is sent.
+    # then reads what it is sent; it presses and releases each key whose
+    # keysym (as 0xff1b) is written to $DISPLAY_TMP/wayvnc.keys (vnc_key).
     wait_until "$(scaled 10)" test -S "$DISPLAY_TMP/wayvnc.sock" || { echo "wayvnc made no socket: $(cat "$DISPLAY_TMP/wayvnc.log")" >&2; return 1; }
+    mkfifo "$DISPLAY_TMP/wayvnc.keys"
     python3 -c '
-import socket, sys
+import os, socket, struct, sys, threading
 viewer = socket.socket(socket.AF_UNIX)
 viewer.connect(sys.argv[1])
 viewer.recv(12)
@@ -88,8 +90,15 @@ viewer.recv(viewer.recv(1)[0])
 viewer.sendall(bytes([1]))
 viewer.recv(4)
 viewer.sendall(bytes([1]))
+def keys():
+    # Opened for writing too, so that it never reads end-of-file.
+    with os.fdopen(os.open(sys.argv[2], os.O_RDWR), "r") as requests:
+        for line in requests:
+            keysym = int(line, 16)
+            viewer.sendall(struct.pack(">BBxxI", 4, 1, keysym) + struct.pack(">BBxxI", 4, 0, keysym))
+threading.Thread(target=keys, daemon=True).start()
 while viewer.recv(65536):
-    pass' "$DISPLAY_TMP/wayvnc.sock" 2>>"$DISPLAY_TMP/wayvnc.log" &
+    pass' "$DISPLAY_TMP/wayvnc.sock" "$DISPLAY_TMP/wayvnc.keys" 2>>"$DISPLAY_TMP/wayvnc.log" &
     track $!
     seat_has_input() { swaymsg -t get_seats | grep -q '"capabilities": 3'; }
     wait_until "$(scaled 10)" seat_has_input || { echo "wayvnc gave sway's seat no pointer and keyboard: $(cat "$DISPLAY_TMP/wayvnc.log")" >&2; return 1; }
@@ -148,3 +157,10 @@ for output in json.load(sys.stdin):
         print("%dx%d" % (output["current_mode"]["width"], output["current_mode"]["height"]))' "$1") || return 1
     [ -n "$window" ] && [ "$window" = "$output" ]
 }
+
+# vnc_key KEYSYM...: presses and releases each key (an X keysym, as 0xff1b
+# for Escape, 0x61 for a) on the keyboard that wayvnc gives sway's seat, in
+# turn. Unlike wtype, which makes a keyboard of its own for each call and
+# hands the focused program a keyboard without a keymap first, this is the
+# keyboard the seat had all along, as a user's is.
+vnc_key() { printf '%s\n' "$@" >"$DISPLAY_TMP/wayvnc.keys"; }

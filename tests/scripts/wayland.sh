@@ -12,7 +12,12 @@
 #   unplug:  on a sway nested in sway, whose outputs really go: an output
 #            removed while the saver runs takes its surface with it, and the
 #            saver and the other output's sea go on; the other output grows
-#            and is covered to its edges; an output added gets the sea
+#            and is covered to its edges; an output added gets the sea. With
+#            sway 1.10, whose headless outputs really switch off, on the
+#            first sway too: an output switched off takes its surface with
+#            it, on again it gets the sea; while every output is powered
+#            off the saver draws at most a frame a second, and powered on
+#            again each shows the sea
 #   input:   without XWayland: another program full screen before the saver
 #            is full screen after it; 11 moves do nothing, the 12th ends the
 #            saver with 0; S copies the frame to the Wayland clipboard; a
@@ -403,6 +408,7 @@ outputs)
     ;;
 unplug)
     start_sway 1280x800+0+0 || fail "no Wayland desktop"
+    outer_display=$WAYLAND_DISPLAY
     start_nested_sway 2 || fail "no sway nested in sway"
     two_outputs() { [ "$(outputs_json name | tr '\n' ' ')" = "WL-1 WL-2 " ]; }
     wait_until "$(scaled 10)" two_outputs || fail "the nested sway has outputs $(outputs_json name | tr '\n' ' '), not WL-1 and WL-2"
@@ -430,6 +436,50 @@ unplug)
     covers_outputs
     shows_sea_on "$(outputs_json name | grep -vx WL-1)"
     covers_outputs
+    kill -TERM "$saver"
+    expect_exit_zero SIGTERM
+
+    # sway 1.10 (wlroots 0.18) really switches its headless outputs off,
+    # and on again; sway 1.7 answers success and changes nothing.
+    sway_at_least 1.10 || exit 0
+    echo "== the first sway's own outputs, switched off and on"
+    kill -TERM "$SWAY_PID"
+    ended "$SWAY_PID" "$(scaled 10)" || fail "the nested sway did not end"
+    export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$OUTER_SWAYSOCK
+    swaymsg -q create_output
+    swaymsg -q output HEADLESS-2 mode 480x300 position 1280 0
+    both() { [ "$(outputs_json name | tr '\n' ' ')" = "HEADLESS-1 HEADLESS-2 " ]; }
+    wait_until "$(scaled 10)" both || fail "sway has outputs $(outputs_json name | tr '\n' ' '), not HEADLESS-1 and HEADLESS-2"
+    start_saver
+    covers_outputs
+    for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
+    swaymsg -q output HEADLESS-2 disable
+    only_first() { [ "$(outputs_json name)" = HEADLESS-1 ]; }
+    wait_until "$(scaled 10)" only_first || fail "HEADLESS-2 is not off: the outputs are $(outputs_json name | tr '\n' ' ')"
+    covers_outputs
+    running "an output switched off"
+    shows_sea_on HEADLESS-1
+    swaymsg -q output HEADLESS-2 enable
+    wait_until "$(scaled 10)" both || fail "HEADLESS-2 is not on again: the outputs are $(outputs_json name | tr '\n' ' ')"
+    covers_outputs
+    shows_sea_on HEADLESS-2
+    covers_outputs
+    echo "ok: an output switched off loses its surface, and on again gets the sea"
+
+    echo "== every output powered off: the saver rests"
+    swaymsg -q output '*' power off
+    wait_until "$(scaled 10)" outputs_powered false || fail "the outputs are not off: $(outputs_power)"
+    # A frame drawn as they went off may still come.
+    sleep 1
+    frames=$(drawn)
+    sleep 5
+    [ $(($(drawn) - frames)) -le 5 ] || fail "the saver drew $(($(drawn) - frames)) frames in 5 s while every output was off"
+    running "every output powered off"
+    echo "ok: while every output was off the saver drew $(($(drawn) - frames)) frames in 5 s"
+    swaymsg -q output '*' power on
+    wait_until "$(scaled 10)" outputs_powered true || fail "the outputs are not on again: $(outputs_power)"
+    covers_outputs
+    for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
     ;;

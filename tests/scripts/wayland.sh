@@ -584,6 +584,7 @@ idle)
         for output in HEADLESS-1 HEADLESS-2; do
             wait_until "$(scaled 5)" lock_shown "$output" || fail "$output does not show the lock over the sea"
         done
+        running "the lock"
         echo "ok: the lock comes over the sea"
         vnc_key 0xff1b # Escape: swaylock says "Cleared"
         wait_until "$(scaled 5)" indicator_shown HEADLESS-1 || fail "the lock did not take the key"

@@ -260,10 +260,12 @@ idle_saver() {
 joined() { sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' | tr -s ' \t' ' ' | sed 's/^ //; s/ $//' | grep .; }
 
 # short_idle LINE EVENTS [PROGRAM...]: the swayidle command LINE with every
-# timeout cut to a sixtieth, and every command writing to EVENTS when it
+# timeout cut to a thirtieth, and every command writing to EVENTS when it
 # runs ("timeout N: COMMAND", "resume: COMMAND", ...). Sealume, swaylock
 # and the PROGRAMs run as they are; the others, which would power outputs
-# off where nothing can, are only written down.
+# off where nothing can, are only written down. A thirtieth leaves the
+# README's 5 minutes between the sea and the lock 10 s: what the test
+# checks of the sea is done well before a lock that comes over it.
 short_idle() {
     python3 - "$@" <<'PY'
 import shlex, sys
@@ -275,7 +277,7 @@ while i < len(args):
     word = args[i]
     if word == "timeout":
         event = "timeout %s" % args[i + 1]
-        out += [word, str(int(args[i + 1]) // 60)]
+        out += [word, str(int(args[i + 1]) // 30)]
         i += 2
         continue
     if word in ("resume", "before-sleep", "after-resume", "lock", "unlock"):
@@ -631,7 +633,7 @@ idle)
     expected=$(grep -o "timeout [0-9]* '[^']*'" "$setup" | grep -c . || true)
     [ "$expected" -ge 3 ] || fail "the setup has $expected timeouts; it names the saver's, the lock's and the outputs'"
     fired() { [ "$(grep -c '^timeout ' "$events")" -ge "$expected" ]; }
-    wait_until "$(scaled 30)" fired ||
+    wait_until "$(scaled 45)" fired ||
         fail "while the saver ran, of $expected timeouts only these fired: $(tr '\n' ';' <"$events")"
     grep -q '^timeout [0-9]*: swaylock ' "$events" || fail "no timeout locks the screen: $(tr '\n' ';' <"$events")"
     running "the lock's and the outputs' timeouts"

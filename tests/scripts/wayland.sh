@@ -167,7 +167,7 @@ readme_lines() {
 # sway_at_least VERSION: the sway here is VERSION (as 1.10) or later.
 sway_at_least() {
     local have
-    have=$(sway --version | grep -o '[0-9][0-9.]*' | head -n1)
+    have=$(sway --version | sed -n 's/^sway version \([0-9.]*\).*/\1/p')
     [ "$(printf '%s\n' "$1" "$have" | sort -V | head -n1)" = "$1" ]
 }
 
@@ -185,7 +185,7 @@ for output in json.load(sys.stdin):
 outputs_powered() {
     local want=on
     [ "$1" = true ] || want=off
-    ! outputs_power | grep -qv " $want\$"
+    [ "$(outputs_power | grep -cv " $want\$")" = 0 ]
 }
 
 # lock_shown OUTPUT: OUTPUT shows the lock (swaylock -c 000000): black
@@ -591,7 +591,9 @@ idle)
         vnc_key 0xff1b # Escape: swaylock says "Cleared"
         wait_until "$(scaled 5)" indicator_shown HEADLESS-1 || fail "the lock did not take the key"
         running "a key while locked"
-        ! saver_log | wayland_lines | grep -q 'wl_keyboard@[0-9]*\.key(' || fail "the key reached the saver under the lock"
+        # Counted, not grep -q, which would stop at the first match and,
+        # under pipefail, fail the pipeline whatever it found.
+        [ "$(saver_log | wayland_lines | grep -c 'wl_keyboard@[0-9]*\.key(')" = 0 ] || fail "the key reached the saver under the lock"
         echo "ok: a key goes to the lock, not to the saver"
         type_password "$password"
         for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done

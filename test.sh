@@ -95,7 +95,7 @@ run_suite() {
 
 status=0
 if [ "$release_pass" = 1 ]; then
-    run_suite "$build" 600 --label-exclude 'windows|portable|debian12|fresh' || status=$?
+    run_suite "$build" 600 --label-exclude 'windows|portable|fresh' || status=$?
     exit $status
 fi
 run_suite "$build" 600 --label-exclude windows || status=$?

@@ -51,14 +51,15 @@ run_packages=(xvfb xauth libgl1-mesa-dri x11-utils imagemagick)
 # started as a menu starts it (gio); another day on the program's clock
 # (faketime) and another language (locales, with the test locales below);
 # the files a program looks up (strace);
-# Wayland desktops (sway headless with its idle daemon and its lock, wayvnc for its
+# Wayland desktops (sway headless with its idle daemon and its lock, whose
+# PAM service includes login's, as on any installed system; wayvnc for its
 # seat's input, grim, wl-clipboard and wtype, XWayland; weston, which has
 # no layer shell) and the Qt plugins the program needs there; GNOME's
 # compositor, Mutter, for the program that starts the saver when GNOME is
 # idle; KDE's, KWin, and the description of its fake-input protocol, for
 # the test's input.
 test_packages=(xdotool xclip x11-apps icoutils python3 xscreensaver desktop-file-utils file dpkg-dev
-    sway swayidle swaylock wayvnc grim wl-clipboard wtype xwayland weston "$qt_wayland" layer-shell-qt
+    sway swayidle swaylock login wayvnc grim wl-clipboard wtype xwayland weston "$qt_wayland" layer-shell-qt
     lintian man-db mate-screensaver
     dbus-daemon at-spi2-core python3-gi gir1.2-atspi-2.0
     xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils xserver-xephyr openbox tint2

@@ -12,7 +12,12 @@
 #   unplug:  on a sway nested in sway, whose outputs really go: an output
 #            removed while the saver runs takes its surface with it, and the
 #            saver and the other output's sea go on; the other output grows
-#            and is covered to its edges; an output added gets the sea
+#            and is covered to its edges; an output added gets the sea. With
+#            sway 1.10, whose headless outputs really switch off, on the
+#            first sway too: an output switched off takes its surface with
+#            it, on again it gets the sea; while every output is powered
+#            off the saver draws at most a frame a second, and powered on
+#            again each shows the sea
 #   input:   without XWayland: another program full screen before the saver
 #            is full screen after it; 11 moves do nothing, the 12th ends the
 #            saver with 0; S copies the frame to the Wayland clipboard; a
@@ -21,8 +26,14 @@
 #   idle:    the README's sway setup, as it stands, with its times
 #            shortened: swayidle starts the saver over every output with no
 #            pointer over the sea; the lock's and the outputs' timeouts fire
-#            while it runs, the lock (swaylock) under the sea; a key ends it
-#            and shows the lock
+#            while it runs; the lock comes before the machine sleeps. Its
+#            lock (swaylock) over a saver that runs, unlocked with the
+#            user's password: with sway 1.7 under the sea, a key ends the
+#            saver and shows the lock, then the desktop once unlocked; with
+#            sway 1.10 (session lock) over the sea, keys go to the lock,
+#            and once unlocked the sea shows until a key ends it. sway 1.10
+#            really powers its outputs off, and the key that turns them on
+#            again ends the saver under the lock
 #   xwayland: the preview stays on X11 where both are there, as its hosts
 #            are X11 programs; QT_QPA_PLATFORM=xcb puts the full-screen
 #            mode and the dialog on X11 (XWayland) too, and whichever output
@@ -161,6 +172,68 @@ readme_lines() {
     echo "$lines"
 }
 
+# sway_at_least VERSION: the sway here is VERSION (as 1.10) or later.
+sway_at_least() {
+    local have
+    have=$(sway --version | sed -n 's/^sway version \([0-9.]*\).*/\1/p')
+    [ "$(printf '%s\n' "$1" "$have" | sort -V | head -n1)" = "$1" ]
+}
+
+# outputs_power: each output of sway's and whether it is powered (on or
+# off), one a line.
+outputs_power() {
+    swaymsg -t get_outputs | python3 -c '
+import json, sys
+for output in json.load(sys.stdin):
+    print(output["name"], "on" if output["power"] else "off")'
+}
+
+# outputs_powered true|false: every output of sway's is powered on (true)
+# or off (false).
+outputs_powered() {
+    local want=on
+    [ "$1" = true ] || want=off
+    [ "$(outputs_power | grep -cv " $want\$")" = 0 ]
+}
+
+# lock_shown OUTPUT: OUTPUT shows the lock (swaylock -c 000000): black
+# along its top and bottom, where the bar lies on the desktop and the sea
+# is never black; swaylock's indicator, in the middle, may show.
+lock_shown() {
+    local png=$TEST_TMP/lock-$1.png width height
+    grim -o "$1" "$png" 2>/dev/null || return 1
+    read -r width height < <(identify -format '%w %h' "$png")
+    [ "$(convert "$png" -crop "${width}x40+0+0" +repage -format '%[fx:maxima]' info:)" = 0 ] &&
+        [ "$(convert "$png" -crop "${width}x40+0+$((height - 40))" +repage -format '%[fx:maxima]' info:)" = 0 ]
+}
+
+# indicator_shown OUTPUT: swaylock's indicator shows in the middle of
+# OUTPUT, as it does when it takes a key.
+indicator_shown() {
+    local png=$TEST_TMP/indicator-$1.png width height
+    grim -o "$1" "$png" 2>/dev/null || return 1
+    read -r width height < <(identify -format '%w %h' "$png")
+    [ "$(convert "$png" -crop "100x100+$((width / 2 - 50))+$((height / 2 - 50))" +repage -format '%[fx:maxima]' info:)" != 0 ]
+}
+
+# desktop_shown OUTPUT: OUTPUT shows the desktop: its bar along the top,
+# which the lock's black covers, and no sea.
+desktop_shown() {
+    local png=$TEST_TMP/desktop-$1.png width
+    grim -o "$1" "$png" 2>/dev/null || return 1
+    width=$(identify -format %w "$png")
+    [ "$(convert "$png" -crop "${width}x$(bar_height "$1")+0+0" +repage -format '%[fx:maxima]' info:)" != 0 ] &&
+        ! shows_sea "$png"
+}
+
+# type_password WORD: types WORD, lower-case letters, and Return on the
+# seat's keyboard (vnc_key).
+type_password() {
+    local keys=() i
+    for ((i = 0; i < ${#1}; i++)); do keys+=("$(printf '0x%x' "'${1:i:1}")"); done
+    vnc_key "${keys[@]}" 0xff0d
+}
+
 # saver_on_path: a Sealume.scr on the PATH, as installed, that writes its
 # protocol log to $TEST_TMP/saver.log.
 saver_on_path() {
@@ -170,14 +243,16 @@ saver_on_path() {
     export PATH=$TEST_TMP/bin:$PATH
 }
 
-# start_idle LINE EVENTS: runs the README's swayidle LINE (short_idle) as
-# a desktop would, in a session of its own, whose ID it sets in
-# idle_group; the cleanup ends everything swayidle started, whatever waits
-# for what.
+# start_idle LINE EVENTS [PROGRAM...]: runs the README's swayidle LINE
+# (short_idle, running the PROGRAMs for real) as a desktop would, in a
+# session of its own, whose ID it sets in idle_group, through the command
+# in the array idle_prefix (none if empty); the cleanup ends everything
+# swayidle started, whatever waits for what.
+idle_prefix=()
 start_idle() {
     local command
-    command=$(short_idle "${1#exec }" "$2")
-    setsid sh -c "$command" >"$TEST_TMP/swayidle.log" 2>&1 &
+    command=$(short_idle "${1#exec }" "$2" "${@:3}")
+    setsid "${idle_prefix[@]}" sh -c "$command" >"$TEST_TMP/swayidle.log" 2>&1 &
     idle_group=$!
     trap 'status=$?; stop_group "$idle_group"; [ $status -eq 0 ] || show_sway_log; test_cleanup; exit $status' EXIT
 }
@@ -192,22 +267,25 @@ idle_saver() {
 # blank lines dropped.
 joined() { sed -e ':a' -e '/\\$/{N;s/\\\n//;ba' -e '}' | tr -s ' \t' ' ' | sed 's/^ //; s/ $//' | grep .; }
 
-# short_idle LINE EVENTS: the swayidle command LINE with every timeout cut
-# to a sixtieth, and every command writing to EVENTS when it runs
-# ("timeout N: COMMAND", "resume: COMMAND", ...). Sealume and swaylock run
-# as they are; the others, which would power outputs off (nothing here
-# can), are only written down.
+# short_idle LINE EVENTS [PROGRAM...]: the swayidle command LINE with every
+# timeout cut to a thirtieth, and every command writing to EVENTS when it
+# runs ("timeout N: COMMAND", "resume: COMMAND", ...). Sealume, swaylock
+# and the PROGRAMs run as they are; the others, which would power outputs
+# off where nothing can, are only written down. A thirtieth leaves the
+# README's 5 minutes between the sea and the lock 10 s: what the test
+# checks of the sea is done well before a lock that comes over it.
 short_idle() {
-    python3 - "$1" "$2" <<'PY'
+    python3 - "$@" <<'PY'
 import shlex, sys
 args, events = shlex.split(sys.argv[1]), sys.argv[2]
+real = tuple(program + " " for program in ["Sealume.scr", "swaylock"] + sys.argv[3:])
 assert args[0] == "swayidle", "not a swayidle command: " + sys.argv[1]
 out, i, event = [args[0]], 1, None
 while i < len(args):
     word = args[i]
     if word == "timeout":
         event = "timeout %s" % args[i + 1]
-        out += [word, str(int(args[i + 1]) // 60)]
+        out += [word, str(int(args[i + 1]) // 30)]
         i += 2
         continue
     if word in ("resume", "before-sleep", "after-resume", "lock", "unlock"):
@@ -215,7 +293,7 @@ while i < len(args):
         continue
     if event:
         note = "echo %s >>%s" % (shlex.quote("%s: %s" % (event, word)), shlex.quote(events))
-        word = note + "; " + word if word.startswith(("Sealume.scr ", "swaylock ")) else note
+        word = note + "; " + word if word.startswith(real) else note
     event = None
     out.append(word)
     i += 1
@@ -340,6 +418,7 @@ outputs)
     ;;
 unplug)
     start_sway 1280x800+0+0 || fail "no Wayland desktop"
+    outer_display=$WAYLAND_DISPLAY
     start_nested_sway 2 || fail "no sway nested in sway"
     two_outputs() { [ "$(outputs_json name | tr '\n' ' ')" = "WL-1 WL-2 " ]; }
     wait_until "$(scaled 10)" two_outputs || fail "the nested sway has outputs $(outputs_json name | tr '\n' ' '), not WL-1 and WL-2"
@@ -367,6 +446,50 @@ unplug)
     covers_outputs
     shows_sea_on "$(outputs_json name | grep -vx WL-1)"
     covers_outputs
+    kill -TERM "$saver"
+    expect_exit_zero SIGTERM
+
+    # sway 1.10 (wlroots 0.18) really switches its headless outputs off,
+    # and on again; sway 1.7 answers success and changes nothing.
+    sway_at_least 1.10 || exit 0
+    echo "== the first sway's own outputs, switched off and on"
+    kill -TERM "$SWAY_PID"
+    ended "$SWAY_PID" "$(scaled 10)" || fail "the nested sway did not end"
+    export WAYLAND_DISPLAY=$outer_display SWAYSOCK=$OUTER_SWAYSOCK
+    swaymsg -q create_output
+    swaymsg -q output HEADLESS-2 mode 480x300 position 1280 0
+    both() { [ "$(outputs_json name | tr '\n' ' ')" = "HEADLESS-1 HEADLESS-2 " ]; }
+    wait_until "$(scaled 10)" both || fail "sway has outputs $(outputs_json name | tr '\n' ' '), not HEADLESS-1 and HEADLESS-2"
+    start_saver
+    covers_outputs
+    for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
+    swaymsg -q output HEADLESS-2 disable
+    only_first() { [ "$(outputs_json name)" = HEADLESS-1 ]; }
+    wait_until "$(scaled 10)" only_first || fail "HEADLESS-2 is not off: the outputs are $(outputs_json name | tr '\n' ' ')"
+    covers_outputs
+    running "an output switched off"
+    shows_sea_on HEADLESS-1
+    swaymsg -q output HEADLESS-2 enable
+    wait_until "$(scaled 10)" both || fail "HEADLESS-2 is not on again: the outputs are $(outputs_json name | tr '\n' ' ')"
+    covers_outputs
+    shows_sea_on HEADLESS-2
+    covers_outputs
+    echo "ok: an output switched off loses its surface, and on again gets the sea"
+
+    echo "== every output powered off: the saver rests"
+    swaymsg -q output '*' power off
+    wait_until "$(scaled 10)" outputs_powered false || fail "the outputs are not off: $(outputs_power)"
+    # A frame drawn as they went off may still come.
+    sleep 1
+    frames=$(drawn)
+    sleep 5
+    [ $(($(drawn) - frames)) -le 5 ] || fail "the saver drew $(($(drawn) - frames)) frames in 5 s while every output was off"
+    running "every output powered off"
+    echo "ok: while every output was off the saver drew $(($(drawn) - frames)) frames in 5 s"
+    swaymsg -q output '*' power on
+    wait_until "$(scaled 10)" outputs_powered true || fail "the outputs are not on again: $(outputs_power)"
+    covers_outputs
+    for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
     ;;
@@ -442,7 +565,74 @@ idle)
     track $!
     exec 7>"$TEST_TMP/logind.in"
     wait_until "$(scaled 10)" grep -qx ready "$TEST_TMP/logind.out" || fail "logind's stand-in did not start: $(cat "$TEST_TMP/logind.log")"
-    DBUS_SYSTEM_BUS_ADDRESS=$system_bus start_idle "$line" "$events"
+    # swaylock asks for the password of the user it runs as, root here:
+    # copies of passwd and shadow give root one (in passwd an x, "in
+    # shadow"; a root made by mmdebstrap has a * there and no line in
+    # shadow), and only swaylock, and swayidle with what it starts, see
+    # them, in a mount namespace of their own. The system's files stay as
+    # they are.
+    password=tide
+    awk -F: -v OFS=: '$1 == "root" { $2 = "x" } 1' /etc/passwd >"$TEST_TMP/passwd"
+    { grep -v '^root:' /etc/shadow || true
+      echo "root:$(perl -e 'print crypt($ARGV[0], q($6$sealume$))' "$password"):20000:0:99999:7:::"; } >"$TEST_TMP/shadow"
+    chmod 600 "$TEST_TMP/shadow"
+    idle_prefix=(unshare --mount --propagation private
+        sh -c 'mount --bind "$1" /etc/passwd && mount --bind "$2" /etc/shadow && shift 2 && exec "$@"' copies "$TEST_TMP/passwd" "$TEST_TMP/shadow")
+    lock=$(grep -o "timeout [0-9]* 'swaylock [^']*'" "$setup" | head -n1 | cut -d"'" -f2) || true
+    [ -n "$lock" ] || fail "no timeout of the setup locks the screen"
+
+    echo "== the lock's timeout while the saver runs: $lock"
+    # The saver has drawn on every output, as it has when the lock comes
+    # minutes after it.
+    start_saver
+    covers_outputs
+    for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
+    "${idle_prefix[@]}" $lock >"$TEST_TMP/swaylock.log" 2>&1 || fail "$lock did not lock: $(cat "$TEST_TMP/swaylock.log")"
+    if sway_at_least 1.10; then
+        # sway 1.10 takes swaylock's session lock: the lock lies over every
+        # surface, the saver's too, and takes the keys.
+        for output in HEADLESS-1 HEADLESS-2; do
+            wait_until "$(scaled 5)" lock_shown "$output" || fail "$output does not show the lock over the sea"
+        done
+        running "the lock"
+        echo "ok: the lock comes over the sea"
+        vnc_key 0xff1b # Escape: swaylock says "Cleared"
+        wait_until "$(scaled 5)" indicator_shown HEADLESS-1 || fail "the lock did not take the key"
+        running "a key while locked"
+        # Counted, not grep -q, which would stop at the first match and,
+        # under pipefail, fail the pipeline whatever it found.
+        [ "$(saver_log | wayland_lines | grep -c 'wl_keyboard@[0-9]*\.key(')" = 0 ] || fail "the key reached the saver under the lock"
+        echo "ok: a key goes to the lock, not to the saver"
+        type_password "$password"
+        for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
+        running "unlocking"
+        echo "ok: once unlocked the sea shows again"
+        vnc_key 0xff1b
+        expect_exit_zero "the first key after unlocking"
+        wait_until "$(scaled 5)" desktop_shown HEADLESS-2 || fail "the desktop does not show once the saver ended"
+        echo "ok: the desktop shows"
+    else
+        # swaylock on sway 1.7, which has no session lock, puts its surface
+        # on the same layer as the saver's, under it.
+        for output in HEADLESS-1 HEADLESS-2; do
+            output_shows_sea "$output" "$TEST_TMP/locked.png" "$(scaled 4)" || fail "$output shows no sea while locked: $(sea_figures)"
+        done
+        echo "ok: the sea stays over the lock"
+        vnc_key 0xff1b
+        expect_exit_zero "a key while locked"
+        wait_until "$(scaled 5)" lock_shown HEADLESS-2 || fail "the lock does not show once the saver ended"
+        echo "ok: the lock shows"
+        type_password "$password"
+        wait_until "$(scaled 5)" desktop_shown HEADLESS-2 || fail "the desktop does not show once unlocked"
+        echo "ok: once unlocked the desktop shows"
+    fi
+
+    echo "== the README's lines, with swayidle"
+    # sway 1.10's headless outputs really power off: there the outputs'
+    # commands run as they stand.
+    real=()
+    ! sway_at_least 1.10 || real=(swaymsg)
+    DBUS_SYSTEM_BUS_ADDRESS=$system_bus start_idle "$line" "$events" "${real[@]}"
     idle_saver
     for output in HEADLESS-1 HEADLESS-2; do shows_sea_on "$output"; done
     [ -z "$(sway_views "$saver")" ] || fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"
@@ -453,32 +643,41 @@ idle)
     expected=$(grep -o "timeout [0-9]* '[^']*'" "$setup" | grep -c . || true)
     [ "$expected" -ge 3 ] || fail "the setup has $expected timeouts; it names the saver's, the lock's and the outputs'"
     fired() { [ "$(grep -c '^timeout ' "$events")" -ge "$expected" ]; }
-    wait_until "$(scaled 30)" fired ||
+    wait_until "$(scaled 45)" fired ||
         fail "while the saver ran, of $expected timeouts only these fired: $(tr '\n' ';' <"$events")"
     grep -q '^timeout [0-9]*: swaylock ' "$events" || fail "no timeout locks the screen: $(tr '\n' ';' <"$events")"
     running "the lock's and the outputs' timeouts"
     echo "ok: while the saver runs: $(grep '^timeout ' "$events" | tr '\n' ';')"
-    # swaylock (sway 1.7 has no session lock protocol) puts its surface on
-    # the same layer as the saver's, under it.
-    for output in HEADLESS-1 HEADLESS-2; do
-        output_shows_sea "$output" "$TEST_TMP/locked.png" "$(scaled 4)" || fail "$output shows no sea while locked: $(sea_figures)"
-    done
-    echo "ok: the sea stays over the lock"
-
-    wtype -k Escape
-    ended "$saver" "$(scaled 5)" || fail "a key did not end the saver that swayidle started"
-    # swaylock -c 000000: black, not the desktop's grey.
-    lock_shown() {
-        grim -o HEADLESS-2 "$TEST_TMP/lock.png" &&
-            [ "$(convert "$TEST_TMP/lock.png" -format '%[fx:maxima]' info:)" = 0 ]
-    }
-    wait_until "$(scaled 5)" lock_shown || fail "the lock does not show once the saver ended"
-    echo "ok: a key ends the saver and the lock shows"
-    # The outputs' timeout fired while the saver ran: that key, the first
-    # input since, turns them on again, or the user comes back to black.
+    # The outputs' timeout fired while the saver ran: the first input
+    # since turns them on again, or the user comes back to black.
     resumed() { grep -qx 'resume: swaymsg "output \* dpms on"' "$events"; }
-    wait_until "$(scaled 5)" resumed || fail "the first input after the outputs' timeout did not turn them on again: $(tr '\n' ';' <"$events")"
-    echo "ok: the first input turns the outputs on again"
+    if sway_at_least 1.10; then
+        wait_until "$(scaled 5)" outputs_powered false || fail "the outputs' timeout left outputs on: $(outputs_power)"
+        running "the outputs powered off"
+        echo "ok: the outputs are off"
+        # Once the outputs are off, sway 1.10 gives the keyboard back to
+        # the saver's surfaces, under the lock: the key that turns them on
+        # again ends the saver too.
+        vnc_key 0xff1b
+        ended "$saver" "$(scaled 5)" || fail "the first key once the outputs were off did not end the saver"
+        wait_until "$(scaled 5)" resumed || fail "the first input after the outputs' timeout did not turn them on again: $(tr '\n' ';' <"$events")"
+        wait_until "$(scaled 5)" outputs_powered true || fail "the outputs are not on again: $(outputs_power)"
+        for output in HEADLESS-1 HEADLESS-2; do
+            wait_until "$(scaled 5)" lock_shown "$output" || fail "$output does not show the lock once on again"
+        done
+        echo "ok: the first key turns the outputs on again, ends the saver, and the lock shows"
+    else
+        for output in HEADLESS-1 HEADLESS-2; do
+            output_shows_sea "$output" "$TEST_TMP/locked.png" "$(scaled 4)" || fail "$output shows no sea while locked: $(sea_figures)"
+        done
+        echo "ok: the sea stays over the lock"
+        vnc_key 0xff1b
+        ended "$saver" "$(scaled 5)" || fail "a key did not end the saver that swayidle started"
+        wait_until "$(scaled 5)" lock_shown HEADLESS-2 || fail "the lock does not show once the saver ended"
+        echo "ok: a key ends the saver and the lock shows"
+        wait_until "$(scaled 5)" resumed || fail "the first input after the outputs' timeout did not turn them on again: $(tr '\n' ';' <"$events")"
+        echo "ok: the first input turns the outputs on again"
+    fi
 
     echo "== the lock before the machine sleeps"
     echo sleep >&7

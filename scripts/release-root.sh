@@ -17,13 +17,17 @@ release_root() {
     if [ ! -e "$root/.complete" ]; then
         mirror=$(release_mirror)
         made="$root.making"
-        rm -rf "$made"
+        # mmdebstrap mounts /proc, /sys and parts of /dev in the root while
+        # it works; it runs in a mount namespace of its own, so that a run
+        # cut short leaves none of them behind, and the removal stays on
+        # this file system whatever it finds.
+        rm -rf --one-file-system "$made"
         mkdir -p "$(dirname "$root")"
         echo "Making a Debian $codename root in $root from $mirror" >&2
         # The release's updates and security fixes, as a fresh install of
         # it gets them; then the packages, and the locales the tests read,
         # by the release's own install-deps.sh run.
-        mmdebstrap --mode=root --variant=apt --quiet \
+        unshare --mount --propagation private mmdebstrap --mode=root --variant=apt --quiet \
             --components=main \
             --customize-hook="copy-in '$here/install-deps.sh' /tmp" \
             --customize-hook="chroot \"\$1\" /tmp/install-deps.sh $set" \
@@ -33,7 +37,7 @@ release_root() {
             "deb $mirror $codename-updates main" \
             "deb ${mirror%/debian}/debian-security $codename-security main" >&2 || return 1
         touch "$made/.complete"
-        rm -rf "$root"
+        rm -rf --one-file-system "$root"
         mv "$made" "$root"
     fi
     echo "$root"

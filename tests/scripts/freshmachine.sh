@@ -16,7 +16,8 @@ qt=$3
 
 root=$TEST_TMP/root
 mirror=$(release_mirror)
-mmdebstrap --mode=root --variant=apt --quiet --components=main "$codename" "$root" \
+# mmdebstrap's own mounts in the root stay in a mount namespace of its own.
+unshare --mount --propagation private mmdebstrap --mode=root --variant=apt --quiet --components=main "$codename" "$root" \
     "deb $mirror $codename main" "deb $mirror $codename-updates main" \
     "deb ${mirror%/debian}/debian-security $codename-security main" >"$TEST_TMP/mmdebstrap.log" 2>&1 ||
     fail "mmdebstrap made no $codename root: $(tail -n 5 "$TEST_TMP/mmdebstrap.log")"

@@ -14,7 +14,8 @@ namespace {
 void move(QWidget *widget, int n)
 {
     for (int i = 0; i < n; ++i) {
-        QMouseEvent event(QEvent::MouseMove, QPointF(10 + i, 10), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        const QPoint at(10 + i, 10);
+        QMouseEvent event(QEvent::MouseMove, at, widget->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
         QCoreApplication::sendEvent(widget, &event);
     }
 }
@@ -120,7 +121,8 @@ void TestQtMain::input()
                               Qt::NoModifier, Qt::NoScrollPhase, false);
             QCoreApplication::sendEvent(&window, &event);
         } else {
-            QMouseEvent event(eventType, QPointF(5, 5), Qt::MouseButton(button), Qt::MouseButtons(button),
+            const QPoint at(5, 5);
+            QMouseEvent event(eventType, at, window.mapToGlobal(at), Qt::MouseButton(button), Qt::MouseButtons(button),
                               Qt::NoModifier);
             QCoreApplication::sendEvent(&window, &event);
         }

@@ -11,11 +11,13 @@ source scripts/display.sh
 build=${SEALUME_BUILD_DIR:-build}
 screenshot=${SEALUME_SCREENSHOT:-sealume-screenshot.png}
 scripts/install-deps.sh run
-# A build directory that exists keeps the build type it was made with.
+# A build directory that exists keeps the build type it was made with, and
+# its tests. A new one has none: what they need besides the program is
+# installed by test.sh, which turns them on.
 if [ -f "$build/CMakeCache.txt" ]; then
     cmake -S . -B "$build" >/dev/null
 else
-    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$build" -j"$(nproc)" --target Sealume >/dev/null
 

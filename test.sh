@@ -8,7 +8,8 @@ source scripts/display.sh
 # SEALUME_RELEASE_PASS=1 marks the pass that this script starts again in a
 # root of Debian 13 (below): the Qt 6 build, and only the tests that depend
 # on the window system, the desktop or the release; those labelled
-# "portable" (drawing, documents, the Windows layer) ran here already.
+# "portable" (drawing, documents, the Windows layer) ran here already, and
+# so did those labelled "fresh", which make roots of each release anew.
 release_pass=${SEALUME_RELEASE_PASS:-0}
 if [ "$release_pass" = 1 ]; then
     scripts/install-deps.sh linux
@@ -53,7 +54,7 @@ if [ "${SEALUME_SKIP_RELEASES:-0}" != 1 ]; then
 fi
 
 build=${SEALUME_BUILD_DIR:-build}
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSEALUME_WINDOWS_BUILD="$windows_build" >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DSEALUME_WINDOWS_BUILD="$windows_build" >/dev/null
 cmake --build "$build" -j"$(nproc)"
 
 # The same suite again, built with AddressSanitizer and
@@ -61,7 +62,7 @@ cmake --build "$build" -j"$(nproc)"
 sanitized=""
 if [ "${SEALUME_SKIP_SANITIZERS:-0}" != 1 ]; then
     sanitized=${SEALUME_SANITIZE_BUILD_DIR:-build-sanitize}
-    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DSEALUME_SANITIZE=ON >/dev/null
+    cmake -S . -B "$sanitized" -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DSEALUME_SANITIZE=ON >/dev/null
     cmake --build "$sanitized" -j"$(nproc)"
 fi
 
@@ -94,7 +95,7 @@ run_suite() {
 
 status=0
 if [ "$release_pass" = 1 ]; then
-    run_suite "$build" 600 --label-exclude 'windows|portable|debian12' || status=$?
+    run_suite "$build" 600 --label-exclude 'windows|portable|debian12|fresh' || status=$?
     exit $status
 fi
 run_suite "$build" 600 --label-exclude windows || status=$?

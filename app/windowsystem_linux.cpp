@@ -2,6 +2,7 @@
 
 #include "app/displayprobe.h"
 #include "app/modeselection.h"
+#include "saver/overlay.h"
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -51,10 +52,9 @@ void readyWayland(Mode mode, const WaylandOffer &offer)
 {
     // A layer surface lies above panels and above other programs' full-screen
     // windows, and takes nothing from them. The setting holds for every
-    // window of the process, so only the full-screen mode asks for it;
-    // xdg-shell serves where the layer-shell plugin is missing.
-    if (mode == Mode::FullScreen && offer.layerShell && qEnvironmentVariableIsEmpty("QT_WAYLAND_SHELL_INTEGRATION"))
-        qputenv("QT_WAYLAND_SHELL_INTEGRATION", "layer-shell;xdg-shell");
+    // window of the process, so only the full-screen mode asks for it.
+    if (mode == Mode::FullScreen && offer.layerShell)
+        prepareOverlay();
     // With a swap interval, Qt waits before each swap for that window's
     // frame callback (up to 100 ms), one window after the other on the one
     // GUI thread, so each output's view would wait for the others'

@@ -1,9 +1,11 @@
 // Frames per second of real QtWater windows against a bare draw loop that
 // goes through the same WaterPass steps in a plain QWindow, so that what the
 // view adds (the framework's composition of its framebuffer, the paced
-// repaints, the event loop) shows as a ratio. With --screens it shows one
-// full-screen QtWater per screen, all on this thread, and counts each one's
-// frames.
+// repaints, the event loop) shows as a ratio. With --view it times the view
+// alone, in frames per second and in the process's CPU time a frame (what a
+// frame costs with a software renderer, whose threads draw it, whatever the
+// view's timer allows). With --screens it shows one full-screen QtWater per
+// screen, all on this thread, and counts each one's frames.
 
 #include "render/qtwater.h"
 #include "render/qvgeometryrectangle.h"
@@ -20,6 +22,7 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <vector>
 
@@ -32,8 +35,10 @@ struct Counter
 };
 
 // Shows the views, waits for each one's first frame, then counts frames for
-// the given time; returns frames per second of each view.
-std::vector<double> countViewFrames(std::vector<QtWater *> &views, double seconds)
+// the given time; returns frames per second of each view, and in
+// cpuPerFrame the CPU time the process took meanwhile, every thread's, over
+// the frames of all views.
+std::vector<double> countViewFrames(std::vector<QtWater *> &views, double seconds, double *cpuPerFrame = nullptr)
 {
     std::vector<Counter> counters(views.size());
     for (std::size_t i = 0; i < views.size(); ++i)
@@ -49,25 +54,44 @@ std::vector<double> countViewFrames(std::vector<QtWater *> &views, double second
     for (Counter &c : counters)
         c.frames = 0;
     QElapsedTimer clock;
+    const std::clock_t cpuStart = std::clock();
     clock.start();
     while (clock.elapsed() < seconds * 1000.0)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     const double elapsed = clock.nsecsElapsed() / 1e9;
+    const double cpuSeconds = double(std::clock() - cpuStart) / CLOCKS_PER_SEC;
     std::vector<double> rates;
-    for (const Counter &c : counters)
+    int frames = 0;
+    for (const Counter &c : counters) {
         rates.push_back(c.frames / elapsed);
+        frames += c.frames;
+    }
+    if (cpuPerFrame)
+        *cpuPerFrame = frames > 0 ? cpuSeconds / frames : 0.0;
     for (QtWater *view : views)
         QObject::disconnect(view, &QOpenGLWidget::frameSwapped, nullptr, nullptr);
     return rates;
 }
 
-double viewRate(QSize size, double seconds)
+// The view's frames per second; in cpuPerFrame the CPU time of a frame. In
+// drawnBy, the Qt and the OpenGL implementation that drew them.
+double viewRate(QSize size, double seconds, double *cpuPerFrame = nullptr, QString *drawnBy = nullptr)
 {
     QtWater view(nullptr);
     view.resize(size);
     view.show();
     std::vector<QtWater *> views { &view };
-    return countViewFrames(views, seconds).front();
+    const double rate = countViewFrames(views, seconds, cpuPerFrame).front();
+    if (drawnBy) {
+        view.makeCurrent();
+        QOpenGLFunctions &gl = *view.context()->functions();
+        *drawnBy = QStringLiteral("Qt %1; %2, OpenGL %3")
+                       .arg(QString::fromLatin1(qVersion()),
+                            QString::fromLatin1(reinterpret_cast<const char *>(gl.glGetString(GL_RENDERER))),
+                            QString::fromLatin1(reinterpret_cast<const char *>(gl.glGetString(GL_VERSION))));
+        view.doneCurrent();
+    }
+    return rate;
 }
 
 // The same drawing steps as the view, straight into a window's back buffer,
@@ -131,6 +155,7 @@ int main(int argc, char **argv)
     parser.addOption({ "size", "Window size for the view against the bare draw.", "WxH", "640x360" });
     parser.addOption({ "seconds", "Counting time of each run.", "S", "5" });
     parser.addOption({ "rounds", "Alternating runs of the view and the bare draw.", "N", "2" });
+    parser.addOption({ "view", "The view alone: frames per second and CPU time a frame." });
     parser.addOption({ "screens", "One full-screen view per screen instead." });
     parser.addHelpOption();
     parser.process(application);
@@ -169,6 +194,18 @@ int main(int argc, char **argv)
     if (!m.hasMatch())
         parser.showHelp(2);
     const QSize size(m.captured(1).toInt(), m.captured(2).toInt());
+
+    if (parser.isSet("view")) {
+        QString drawnBy;
+        for (int round = 0; round < rounds; ++round) {
+            double cpuPerFrame = 0.0;
+            const double rate = viewRate(size, seconds, &cpuPerFrame, &drawnBy);
+            std::printf("view at %dx%d: %.2f frames/s, %.2f ms of CPU a frame\n", size.width(), size.height(), rate,
+                        cpuPerFrame * 1000.0);
+        }
+        std::printf("drawn by: %s\n", qPrintable(drawnBy));
+        return 0;
+    }
 
     double view = 0.0;
     double bare = 0.0;

@@ -13,26 +13,32 @@ const QString interface = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 } // namespace
 
 IdleMonitor::IdleMonitor(const QDBusConnection &bus, QObject *parent)
-    : QObject(parent)
+    : IdleSource(parent)
     , bus(bus)
 {
     auto *owner = new QDBusServiceWatcher(service, bus, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, &IdleMonitor::onSessionEnded);
+    connect(owner, &QDBusServiceWatcher::serviceUnregistered, this, &IdleMonitor::onMonitorLeft);
     // A bus that dies at once says nothing of the names on it: libdbus
     // reports its own end as this local signal.
     this->bus.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"), QStringLiteral("org.freedesktop.DBus.Local"),
-                      QStringLiteral("Disconnected"), this, SLOT(onSessionEnded()));
+                      QStringLiteral("Disconnected"), this, SLOT(onBusEnded()));
+    // Listening first: a watch may fire as soon as it exists.
+    this->bus.connect(service, path, interface, QStringLiteral("WatchFired"), this, SLOT(onWatchFired(uint)));
 }
 
 bool IdleMonitor::watch(quint64 intervalMs, QString *error)
 {
-    // Listening first: a watch may fire as soon as it exists.
-    bus.connect(service, path, interface, QStringLiteral("WatchFired"), this, SLOT(onWatchFired(uint)));
+    if (idleWatch) {
+        QDBusMessage remove = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("RemoveWatch"));
+        remove << idleWatch;
+        bus.call(remove);
+        idleWatch = 0;
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(service, path, interface, QStringLiteral("AddIdleWatch"));
     call << QVariant::fromValue(intervalMs);
     const QDBusReply<uint> reply = bus.call(call);
     if (!reply.isValid()) {
-        *error = reply.error().message();
+        *error = QStringLiteral("GNOME's idle monitor does not answer: ") + reply.error().message();
         return false;
     }
     idleWatch = reply.value();
@@ -41,14 +47,25 @@ bool IdleMonitor::watch(quint64 intervalMs, QString *error)
 
 void IdleMonitor::onWatchFired(uint id)
 {
-    if (id == idleWatch)
+    if (idleWatch && id == idleWatch)
         emit idle();
 }
 
-void IdleMonitor::onSessionEnded()
+void IdleMonitor::onMonitorLeft()
+{
+    end(bus.isConnected() ? QStringLiteral("GNOME's idle monitor left the session bus")
+                          : QStringLiteral("the session bus went away"));
+}
+
+void IdleMonitor::onBusEnded()
+{
+    end(QStringLiteral("the session bus went away"));
+}
+
+void IdleMonitor::end(const QString &what)
 {
     if (ended)
         return;
     ended = true;
-    emit lost();
+    emit lost(what);
 }

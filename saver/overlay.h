@@ -10,3 +10,8 @@ class QWidget;
 // their full screen away. Elsewhere it changes nothing, and full screen
 // does as much.
 void placeOnOverlay(QWidget &window, QScreen *screen);
+
+// Asks the window system for that layer for every full-screen window to
+// come, on a Wayland compositor that offers layer surfaces; before the
+// application object is made.
+void prepareOverlay();

@@ -1,9 +1,19 @@
 #include "saver/overlay.h"
 
 #include <LayerShellQt/Window>
+#include <QByteArray>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
+
+void prepareOverlay()
+{
+    // Qt's Wayland platform takes the shell integration for every window of
+    // the process from here; xdg-shell serves where the layer-shell plugin
+    // is missing.
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_SHELL_INTEGRATION"))
+        qputenv("QT_WAYLAND_SHELL_INTEGRATION", "layer-shell;xdg-shell");
+}
 
 void placeOnOverlay(QWidget &window, QScreen *screen)
 {

@@ -4,3 +4,7 @@
 void placeOnOverlay(QWidget &, QScreen *)
 {
 }
+
+void prepareOverlay()
+{
+}

@@ -1,6 +1,7 @@
 # Input ends full-screen mode promptly however long a frame takes. At
-# 1280x720 a software-rendered frame takes about half a second or more, so
-# mouse motions pile up and keys and clicks arrive in the middle of frames.
+# 1280x720 a frame that Mesa's llvmpipe renders on one thread takes a
+# quarter of a second or more, so mouse motions pile up and keys and clicks
+# arrive in the middle of frames.
 # Real X input through xdotool against the real executable, whose frames are
 # logged as they reach the screen (libsealume-framecount.so, preloaded):
 # - continuous motion ends the saver within one frame + 0.7 s;
@@ -59,7 +60,11 @@ wait_swaps() {
 start_saver() {
     xdotool mousemove 5 5
     : >"$frames"
-    LD_PRELOAD=$shim SEALUME_FRAMETIMES_FILE=$frames "$scr" /s >/dev/null 2>"$DISPLAY_TMP/saver.log" &
+    # The runs are about frames slower than the input comes. llvmpipe
+    # renders on as many threads as the machine has cores, and with many
+    # cores a frame takes less time than twelve moves do; on one thread it
+    # takes as long as on a slow graphics chip, whatever the machine.
+    LD_PRELOAD=$shim LP_NUM_THREADS=1 SEALUME_FRAMETIMES_FILE=$frames "$scr" /s >/dev/null 2>"$DISPLAY_TMP/saver.log" &
     saver=$!
     track "$saver"
     wait_swaps 6
@@ -151,9 +156,10 @@ input_runs() {
         frames_after "$start"
         echo "continuous motion: $(outcome) $ELAPSED ms, $AFTER frame(s) finished meanwhile (frame $frame ms, limit $limit ms)"
         check '[ "$EXITED" = 1 ] && [ "$ELAPSED" -le "$limit" ]' "continuous motion did not end the saver within $limit ms"
-        # The frame in progress at the first move, and the one in progress when
-        # the twelfth came.
-        check '[ "$AFTER" -le 2 ]' "continuous motion let $AFTER frames finish"
+        # The frame in progress at the first move, those that begin while
+        # the other eleven come 20 ms apart (none once a frame outlasts
+        # them), and the one in progress when the twelfth came.
+        check '[ "$AFTER" -le $((2 + 11 * 20 / frame)) ]' "continuous motion let $AFTER frames finish"
     done
 
     echo "== spaced moves"

@@ -2,16 +2,17 @@
 # to build and test Sealume as that release builds and runs it. Source it;
 # it only defines functions. Needs root (mmdebstrap, chroot, mounts).
 
-# release_root CODENAME: prints the folder of a root of that release that
-# holds every package the Linux tests need there (install-deps.sh linux).
-# The first call makes it with mmdebstrap from the mirror the machine's apt
-# uses, and caches it under ${XDG_CACHE_HOME:-$HOME/.cache}/sealume/, named
-# after the release and its package list: a changed list makes a new root.
-# A root is finished once it holds .complete; a half-made one is made anew.
+# release_root CODENAME [SET]: prints the folder of a root of that release
+# that holds every package of SET there (install-deps.sh SET; default
+# linux, what the Linux tests need; bench adds the other Qt). The first call
+# makes it with mmdebstrap from the mirror the machine's apt uses, and
+# caches it under ${XDG_CACHE_HOME:-$HOME/.cache}/sealume/, named after the
+# release and its package list: a changed list makes a new root. A root is
+# finished once it holds .complete; a half-made one is made anew.
 release_root() {
-    local codename=$1 here key root mirror made
+    local codename=$1 set=${2:-linux} here key root mirror made
     here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-    key=$("$here/install-deps.sh" --list linux "$codename" | sha256sum | cut -c1-12)
+    key=$("$here/install-deps.sh" --list "$set" "$codename" | sha256sum | cut -c1-12)
     root=${SEALUME_RELEASE_ROOT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/sealume}/debian-$codename-$key
     if [ ! -e "$root/.complete" ]; then
         mirror=$(release_mirror)
@@ -25,7 +26,7 @@ release_root() {
         mmdebstrap --mode=root --variant=apt --quiet \
             --components=main \
             --customize-hook="copy-in '$here/install-deps.sh' /tmp" \
-            --customize-hook="chroot \"\$1\" /tmp/install-deps.sh linux" \
+            --customize-hook="chroot \"\$1\" /tmp/install-deps.sh $set" \
             --customize-hook='rm -f "$1/tmp/install-deps.sh"' \
             "$codename" "$made" \
             "deb $mirror $codename main" \

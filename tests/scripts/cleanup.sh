@@ -25,6 +25,10 @@ for _ in $(seq 1 20); do
     track "$ended"
     kill "$ended"
     wait "$ended" 2>/dev/null || true
+    # A pid comes round again only after the others have been given out,
+    # never within the clock tick (10 ms) in which its process started,
+    # which is all that tells two processes of one pid apart.
+    sleep 0.05
     echo $((ended - 1)) >/proc/sys/kernel/ns_last_pid
     setsid sleep 300 &
     other=$!

@@ -52,8 +52,9 @@ done
 awk '{ print $1, $2, $6 }' "$TEST_TMP/contents" | while read -r mode owner path; do
     [ "$owner" = root/root ] || fail "$path is owned by $owner, not root/root"
     case "$mode $path" in
-        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"-rwxr-xr-x ./usr/bin/sealume-gnome-idle"|"-rw-r--r-- ./usr/share/"*) ;;
-        "lrwxrwxrwx ./usr/libexec/xscreensaver/Sealume.scr"|"lrwxrwxrwx ./usr/share/man/man6/sealume-gnome-idle.6.gz") ;;
+        d*|"-rwxr-xr-x ./usr/bin/Sealume.scr"|"-rwxr-xr-x ./usr/bin/sealume-gnome-idle"|"-rwxr-xr-x ./usr/bin/sealume-plasma-idle") ;;
+        "-rw-r--r-- ./usr/share/"*|"lrwxrwxrwx ./usr/libexec/xscreensaver/Sealume.scr") ;;
+        "lrwxrwxrwx ./usr/share/man/man6/sealume-gnome-idle.6.gz"|"lrwxrwxrwx ./usr/share/man/man6/sealume-plasma-idle.6.gz") ;;
         *) fail "$path has mode $mode" ;;
     esac
 done
@@ -64,7 +65,7 @@ dpkg-deb -x "$deb" "$TEST_TMP/unpacked"
 diff <(cd "$TEST_TMP/stage" && find . ! -type d | sort) <(cd "$TEST_TMP/unpacked" && find . ! -type d | sort) ||
     fail "the package's files differ from those of cmake --install --prefix /usr"
 # The programs, stripped in the package, are compared below.
-programs=(Sealume.scr sealume-gnome-idle)
+programs=(Sealume.scr sealume-gnome-idle sealume-plasma-idle)
 while read -r path; do
     [[ " ${programs[*]} " == *" ${path#./usr/bin/} "* ]] && continue
     cmp -s "$TEST_TMP/stage/$path" "$TEST_TMP/unpacked/$path" || fail "$path differs from the one cmake --install lays out"

@@ -10,10 +10,11 @@ source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/user.sh"
 
 TEST_TMP=$(mktemp -d /tmp/sealume-test.XXXXXX)
 # test_cleanup: what the test started goes, then its folder. A test with
-# more to undo calls it from its own trap.
+# more to undo calls it from its own trap. The folder's removal stays on its
+# own file system: a mount inside it (a root's /dev, say) is not emptied.
 test_cleanup() {
     stop_started
-    rm -rf "$TEST_TMP"
+    rm -rf --one-file-system "$TEST_TMP"
 }
 trap test_cleanup EXIT
 
@@ -92,6 +93,7 @@ installed_files() {
         share/man/man6/Sealume.scr.6.gz share/doc/sealume/examples/sealume.xscreensaver-example \
         share/xscreensaver/config/sealume.scr.xml share/doc/sealume/copyright share/doc/sealume/changelog.gz
     printf '%s\n' bin/sealume-gnome-idle share/gnome/autostart/sealume-gnome-idle.desktop share/man/man6/sealume-gnome-idle.6.gz
+    printf '%s\n' bin/sealume-plasma-idle share/man/man6/sealume-plasma-idle.6.gz
     local size
     for size in "${icon_sizes[@]}"; do
         echo "share/icons/hicolor/${size}x${size}/apps/sealume.png"

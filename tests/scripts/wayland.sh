@@ -25,7 +25,8 @@
 #            and shows the lock
 #   xwayland: the preview stays on X11 where both are there, as its hosts
 #            are X11 programs; QT_QPA_PLATFORM=xcb puts the full-screen
-#            mode and the dialog on X11 (XWayland) too
+#            mode and the dialog on X11 (XWayland) too, and whichever output
+#            sway focuses shows the sea to its edges
 #   fallback: on a compositor without layer surfaces (weston, as GNOME's
 #            Mutter), the saver's window is full screen on the output, and
 #            draws
@@ -114,8 +115,15 @@ desktop() {
     echo "ok: sway runs with outputs ${MONITORS[*]}${DISPLAY:+ and XWayland on $DISPLAY}"
 }
 
-# click: a press and release of the left button where the pointer is.
-click() { swaymsg -q seat seat0 cursor press button1 && swaymsg -q seat seat0 cursor release button1; }
+# click: a press and release of the left button where the pointer is, once
+# the pointer is on a surface of the saver's: sway 1.10 gives a surface that
+# maps under a pointer at rest the pointer a moment later, and a click
+# before that reaches nobody.
+click() {
+    pointer_entered() { saver_log | wayland_lines | matches 'wl_pointer@[0-9]*\.enter('; }
+    wait_until "$(scaled 10)" pointer_entered || fail "the pointer never entered a surface of the saver's"
+    swaymsg -q seat seat0 cursor press button1 && swaymsg -q seat seat0 cursor release button1
+}
 
 # input LINE: the desktop takes that input (give_input, once start_input
 # has given it a device).
@@ -296,7 +304,7 @@ rules_by_log() {
     dialog=$!
     track "$dialog"
     dialog_shown() {
-        wayland_lines <"$TEST_TMP/settings.log" | grep -q 'xdg_toplevel@[0-9]*\.set_title("Settings")' &&
+        wayland_lines <"$TEST_TMP/settings.log" | matches 'xdg_toplevel@[0-9]*\.set_title("Settings")' &&
             [ "$(wayland_lines <"$TEST_TMP/settings.log" | grep -c 'wl_surface@[0-9]*\.commit()')" -ge 10 ]
     }
     wait_until "$(scaled 20)" dialog_shown || fail "the settings dialog did not open and draw"
@@ -483,15 +491,22 @@ idle)
 xwayland)
     desktop --xwayland
     echo "== QT_QPA_PLATFORM=xcb: full screen and the dialog through XWayland"
-    start_saver QT_QPA_PLATFORM=xcb
     # One X window for each monitor XWayland reports; sway, not the saver,
-    # places X windows, and puts them on the focused output.
+    # places X windows, and puts them all on the focused output (README),
+    # whichever that is: here sway 1.7 focuses the first output when it
+    # starts, sway 1.10 the second. So each output in turn is the focused
+    # one, and the user there sees the sea to its edges, over its bar.
     on_x11() { [ "$(sway_views "$saver" | grep -c '^xwayland ')" = "${#MONITORS[@]}" ]; }
-    wait_until "$(scaled 20)" on_x11 || fail "with QT_QPA_PLATFORM=xcb the saver's windows are not XWayland's, one a monitor: $(sway_views "$saver")"
-    ! grep -q '^\[.*\] *-> ' "$TEST_TMP/saver.log" || fail "with QT_QPA_PLATFORM=xcb the saver spoke Wayland"
-    shows_sea_on HEADLESS-1
-    kill -TERM "$saver"
-    expect_exit_zero SIGTERM
+    for focused in $(outputs_json name); do
+        swaymsg -q focus output "$focused" || fail "sway cannot focus output $focused"
+        start_saver QT_QPA_PLATFORM=xcb
+        wait_until "$(scaled 20)" on_x11 || fail "with QT_QPA_PLATFORM=xcb the saver's windows are not XWayland's, one a monitor: $(sway_views "$saver")"
+        ! grep -q '^\[.*\] *-> ' "$TEST_TMP/saver.log" || fail "with QT_QPA_PLATFORM=xcb the saver spoke Wayland"
+        shows_sea_on "$focused"
+        sea_to_edges "$focused"
+        kill -TERM "$saver"
+        expect_exit_zero SIGTERM
+    done
     QT_QPA_PLATFORM=xcb "$scr" 2>/dev/null &
     dialog=$!
     track "$dialog"
@@ -569,19 +584,6 @@ kwin)
     s_copies_frame input key 31
     kill -TERM "$saver"
     expect_exit_zero SIGTERM
-
-    echo "== the README's line for Plasma: swayidle starts the saver when KWin finds the desktop idle"
-    line=$(readme_lines 'a login script')
-    echo "    $line"
-    saver_on_path
-    start_idle "$line" "$TEST_TMP/events"
-    idle_saver
-    covers_outputs
-    more_drawn 2 || fail "the saver that swayidle started does not draw"
-    input key 1
-    ended "$saver" "$(scaled 5)" || fail "a key did not end the saver that swayidle started"
-    stop_group "$idle_group"
-    echo "ok: swayidle starts the saver under KWin, over every output, and a key ends it"
 
     rules_by_log "key click SIGTERM" "$KWIN_PID"
     ;;

@@ -19,6 +19,12 @@ saver_log() { cat "$TEST_TMP/saver.log"; }
 # message and writes object#id; those lines become as 1.21 (Debian 12)
 # writes them.
 wayland_lines() { sed -E 's/^\[[^]]*\] *//; s/^\{[^}]*\} *//; s/([A-Za-z0-9_])#([0-9]+)/\1@\2/g'; }
+
+# matches PATTERN: a line of standard input matches PATTERN (grep's basic
+# syntax). It reads to the end, as grep -q stops at the first match and
+# leaves the writer of a long log to die of SIGPIPE, which under pipefail
+# fails the whole pipeline whatever the match.
+matches() { [ "$(grep -c -- "$1")" != 0 ]; }
 FIXED_OUTPUTS=()
 SAVER_ROLE=layer
 
@@ -92,9 +98,9 @@ covers_outputs() {
     [ "$outputs" = "$(wc -l <<<"$surfaces")" ] ||
         fail "the saver's surfaces are not asked for on an output each: $(tr '\n' ';' <<<"$surfaces")"
     if [ "$SAVER_ROLE" = layer ]; then
-        ! saver_log | wayland_lines | grep -q 'get_toplevel(' || fail "the saver made toplevels, not layer surfaces"
+        ! saver_log | wayland_lines | matches 'get_toplevel(' || fail "the saver made toplevels, not layer surfaces"
         # Layer 3, the overlay.
-        ! saver_log | wayland_lines | grep -q 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' ||
+        ! saver_log | wayland_lines | matches 'get_layer_surface(new id [^,]*, [^,]*, [^,]*, [0-2],' ||
             fail "the saver's surfaces are not on the overlay layer: $(saver_log | wayland_lines | grep -o 'get_layer_surface(.*' | head -n1)"
         [ -z "${SWAYSOCK:-}" ] || [ -z "$(sway_views "$saver")" ] ||
             fail "the saver has windows of sway's, not layer surfaces: $(sway_views "$saver")"

@@ -1,5 +1,6 @@
-#include "gnome/saverrun.h"
+#include "idle/saverrun.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 SaverRun::SaverRun(const QString &program, QObject *parent)
@@ -11,14 +12,15 @@ SaverRun::SaverRun(const QString &program, QObject *parent)
     saver.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(&saver, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
-            QTextStream(stderr) << "sealume-gnome-idle: cannot start " << saver.program() << ": " << saver.errorString() << Qt::endl;
+            QTextStream(stderr) << QCoreApplication::applicationName() << ": cannot start " << saver.program() << ": " << saver.errorString() << Qt::endl;
     });
     // The saver's own end is quiet; another is worth a line in the session's log.
     connect(&saver, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), this, [this](int code, QProcess::ExitStatus status) {
         if (status == QProcess::CrashExit)
-            QTextStream(stderr) << "sealume-gnome-idle: " << saver.program() << " crashed" << Qt::endl;
+            QTextStream(stderr) << QCoreApplication::applicationName() << ": " << saver.program() << " crashed" << Qt::endl;
         else if (code != 0)
-            QTextStream(stderr) << "sealume-gnome-idle: " << saver.program() << " ended with exit code " << code << Qt::endl;
+            QTextStream(stderr) << QCoreApplication::applicationName() << ": " << saver.program() << " ended with exit code " << code
+                                << Qt::endl;
     });
 }
 
@@ -38,4 +40,10 @@ void SaverRun::start()
 {
     if (saver.state() == QProcess::NotRunning)
         saver.start();
+}
+
+void SaverRun::stop()
+{
+    if (saver.state() != QProcess::NotRunning)
+        saver.terminate();
 }

@@ -432,9 +432,11 @@ shown_only_inside() {
 # clipboard_image PNG [SECONDS]: waits up to SECONDS (10 unless given,
 # scaled) for an image on the clipboard and saves it in PNG.
 clipboard_image() {
+    # xclip waits for good for an owner that never answers (a saver whose
+    # GUI thread is held): each look has a limit of its own.
     image_copied() {
-        xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png &&
-            xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]
+        timeout "$(scaled 2)" xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png &&
+            timeout "$(scaled 2)" xclip -selection clipboard -t image/png -o >"$1" 2>/dev/null && [ -s "$1" ]
     }
     wait_until "$(scaled "${2:-10}")" image_copied "$1"
 }

@@ -125,7 +125,7 @@ fullscreen)
     xdotool key s
     png="$TEST_TMP/clip.png"
     clipboard_image "$png" ||
-        fail "no image on the X clipboard after S (targets: $(xclip -selection clipboard -t TARGETS -o 2>/dev/null | tr '\n' ' '))"
+        fail "no image on the X clipboard after S (targets: $(timeout 2 xclip -selection clipboard -t TARGETS -o 2>/dev/null | tr '\n' ' '))"
     size=$(identify -format '%wx%h' "$png")
     [ "$size" = "1024x768" ] || fail "clipboard image is $size, expected 1024x768"
     shows_sea "$png" || fail "the clipboard image shows no sea: $(sea_figures)"

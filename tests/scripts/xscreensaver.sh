@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # A real XScreenSaver daemon, run as an unprivileged user in its own X server,
-# runs the installed Sealume.scr as its hack from the installed example entry.
-# Activated, Sealume's view is the saver window's only child, covers it and
-# draws the sea, and Sealume shows no window elsewhere; deactivating ends
-# Sealume, and so does SIGTERM on its own, with exit status 0. Both times
-# Sealume takes its view down itself.
+# runs the installed Sealume.scr as its hack from the README's entry, which
+# the manual page and the installed example give alike, added to a list
+# that holds another hack after it. Activated, Sealume's view is the saver
+# window's only child, covers it and draws the sea, and Sealume shows no
+# window elsewhere; deactivating ends Sealume, and so does SIGTERM on its
+# own, with exit status 0. Both times Sealume takes its view down itself.
+# xscreensaver-settings previews the entry in its pane, and the hack listed
+# after it still runs.
 # usage: xscreensaver.sh CMAKE BUILD_DIR
 source "$(dirname "$0")/testlib.sh"
 cmake=$1
@@ -40,19 +43,40 @@ runtime="$TEST_TMP/runtime"
 mkdir -m 755 "$home"
 mkdir -m 700 "$runtime"
 
-# The settings that make the daemon blank on command with Sealume alone, and
-# the "programs:" list exactly as the installed example gives it.
+# The "programs:" lines as the README gives them to paste; the manual page
+# and the installed example must give the same entry.
+readme=$(dirname "$0")/../../README.md
 example="$prefix/share/doc/sealume/examples/sealume.xscreensaver-example"
+squeezed() { tr -s ' \t' ' ' | sed 's/^ //; s/ $//'; }
+pasted=$(awk '/^### With XScreenSaver/ { named = 1 }
+    named && /^```/ { if (inside) exit; inside = 1; next }
+    inside' "$readme")
+entry=$(grep -F 'Sealume.scr' <<<"$pasted" | squeezed) || fail "the README gives no programs entry for Sealume"
+MANWIDTH=1000 man -l "$build/data/Sealume.scr.6" 2>/dev/null | col -b | squeezed | grep -qxF -- "$entry" ||
+    fail "the manual page does not give the README's entry: $entry"
+squeezed <"$example" | grep -qxF -- "$entry" || fail "the installed example does not give the README's entry: $entry"
+echo "the README's entry, on the manual page and in the example too: $entry"
+
+# A hack of the user's list after Sealume's entry: it notes in $ran that
+# it ran.
+ran="$home/other-hack.ran"
+printf '#!/bin/sh\necho "$XSCREENSAVER_WINDOW" >>"%s"\nexec sleep 600\n' "$ran" >"$TEST_TMP/other-hack"
+chmod 755 "$TEST_TMP/other-hack"
+
+# The settings that make the daemon blank on command with Sealume, the
+# first hack, and the README's lines followed by the rest of the list.
 {
     printf '%s\n' 'mode:		one' 'selected:	0' 'lock:		False' 'fade:		False' \
         'unfade:		False' 'splash:		False' 'dpmsEnabled:	False'
-    sed -n '/^programs:/,/^$/p' "$example"
+    printf '%s\n' "$pasted"
+    printf '  "Other"\t%s\t\t\t\t    \\n\n' "$TEST_TMP/other-hack"
     echo
 } >"$home/.xscreensaver"
-grep -q 'Sealume.scr' "$home/.xscreensaver" || fail "no programs entry in $example"
 [ ${#run_as[@]} -eq 0 ] || chown -R nobody "$home" "$runtime"
 
-screen=320x240
+# Large enough for xscreensaver-settings' window, whose preview pane is
+# checked too.
+screen=1024x768
 start_xvfb -screen 0 ${screen}x24
 watch_root
 log="$TEST_TMP/xscreensaver.log"
@@ -198,6 +222,30 @@ grep -E "pid $SEALUME \(Sealume.scr\) exited.* status 0\$" "$log" >/dev/null ||
     fail "Sealume.scr did not exit with status 0 on SIGTERM: $(grep "pid $SEALUME" "$log")"
 withdrew "$view" || fail "Sealume.scr ended on SIGTERM without taking down its view $view"
 echo "ok: SIGTERM ends Sealume.scr under XScreenSaver with status 0, and it takes its view down"
+deactivate
+
+echo "== xscreensaver-settings previews the entry in its pane"
+# It appends --window-id 0x... to the entry for its pane, so the window
+# comes from $((XSCREENSAVER_WINDOW)) alone. On a session bus of its own, as
+# GTK asks one.
+"${run_as[@]}" env HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb \
+    PATH="$prefix/bin:/usr/local/bin:/usr/bin:/bin" dbus-run-session -- xscreensaver-settings >"$TEST_TMP/settings.log" 2>&1 &
+track $!
+pane=""
+pane_shown() { pane=$(find_windows --onlyvisible --name '^XScreenSaver Settings Preview$' | head -n1) && [ -n "$pane" ]; }
+wait_until "$(scaled 30)" pane_shown || fail "xscreensaver-settings shows no preview pane: $(cat "$TEST_TMP/settings.log")"
+window_shows_sea "$pane" "$TEST_TMP/pane.png" "$(scaled 20)" ||
+    fail "the preview pane of xscreensaver-settings shows no sea ($(sea_figures); Sealume.scr: $(pgrep -a -x Sealume.scr | tr '\n' ' '))"
+cp "$TEST_TMP/pane.png" "${shot%.png}-settings-pane.png"
+echo "ok: xscreensaver-settings previews the entry in its pane ($(sea_figures)); picture ${shot%.png}-settings-pane.png"
+# Closed, it ends its preview.
+settings=$(pgrep -n -f 'xscreensaver-settings$') && kill "$settings" || true
+
+echo "== the hack listed after Sealume's entry runs too"
+xscreensaver-command -select 2 >/dev/null || fail "xscreensaver-command -select 2 failed"
+wait_until "$(scaled 10)" test -s "$ran" ||
+    fail "the hack listed after Sealume's entry did not run: the entry ended the programs list ($(grep -A2 '^programs:' "$home/.xscreensaver" | tr '\n' ' '))"
+echo "ok: the hack after Sealume's entry runs"
 deactivate
 
 xscreensaver-command -exit >/dev/null 2>&1 || true

@@ -26,7 +26,8 @@
 #            blank writes one line saying the sea would never show
 #   lock:    GNOME's lock (ActiveChanged(true) of org.gnome.ScreenSaver,
 #            from a stand-in owning that name) ends the saver with 0; the
-#            watch firing under the lock starts none, nor does unlocking
+#            watch firing under the lock starts none, nor does unlocking,
+#            nor a watcher started while the lock is on
 # Runs as root, as Mutter allows.
 # usage: gnome_idle.sh CHECK PATH/TO/sealume-gnome-idle (beside Sealume.scr)
 source "$(dirname "$0")/testlib.sh"
@@ -241,11 +242,9 @@ lock)
     locker lock
     saver_ended_by "GNOME's lock (ActiveChanged(true) of org.gnome.ScreenSaver)"
     echo "ok: GNOME's lock ends the saver with 0"
-    count=$(grep -c 'member=WatchFired' "$fired" || true)
-    give_input move 2 1 || fail "mutter took no pointer motion"
-    again() { [ "$(grep -c 'member=WatchFired' "$fired" || true)" -gt "$count" ]; }
-    wait_until "$(scaled 20)" again || fail "the idle watch did not fire again under the lock"
-    [ -z "$(savers)" ] || fail "the watch fired under the lock, and the watcher started a saver: $(savers)"
+    fired_count() { grep -c 'member=WatchFired' "$fired" || true; }
+    no_saver_under_lock fired_count "GNOME's idle monitor"
+    restarted_under_lock fired_count "GNOME's idle monitor" "$watcher_program"
     locker unlock
     [ -z "$(savers)" ] || fail "after unlocking, a saver runs: $(savers)"
     echo "ok: the watch fired under the lock and started no saver; after unlocking, the desktop"

@@ -75,3 +75,29 @@ locker() {
 # never_shows_line: the one line in the watcher's messages that says the
 # sea would never show, or nothing.
 never_shows_line() { messages | grep 'the sea would never show' || true; }
+
+# no_saver_under_lock IDLE_COUNT WHAT: once WHAT, the desktop, has said idle
+# again (IDLE_COUNT prints how many times it has) after a pointer move, the
+# watcher starts no saver, within a while the fault would take.
+no_saver_under_lock() {
+    local idle_count=$1 what=$2 count
+    count=$($idle_count)
+    give_input move 2 1 || fail "$what took no pointer motion"
+    again() { [ "$($idle_count)" -gt "$count" ]; }
+    wait_until "$(scaled 20)" again || fail "$what did not say idle again under the lock"
+    some_saver() { [ -n "$(savers)" ]; }
+    ! wait_until "$(scaled 2)" some_saver || fail "$what said idle under the lock, and the watcher started a saver: $(savers)"
+}
+
+# restarted_under_lock IDLE_COUNT WHAT ARG...: with the lock on, the watcher
+# ends on SIGTERM and a new one, run with ARGs, starts. No ActiveChanged
+# comes, so it learns of the lock by asking the locker, and starts no saver.
+restarted_under_lock() {
+    local idle_count=$1 what=$2
+    shift 2
+    kill -TERM "$watcher"
+    wait_for_exit "$watcher" "$(scaled 10)" || fail "SIGTERM did not end the watcher"
+    start_watcher "$@"
+    no_saver_under_lock "$idle_count" "$what"
+    echo "ok: a watcher started under the lock starts no saver when $what says idle"
+}

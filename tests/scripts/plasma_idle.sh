@@ -14,6 +14,7 @@
 #             outputs; Plasma's lock (ActiveChanged(true) of
 #             org.freedesktop.ScreenSaver, from a stand-in owning that name)
 #             ends it with 0; idle again under the lock, no saver starts,
+#             nor in a watcher started while the lock is on,
 #             nor after unlocking; idle again after it, the sea again
 #   refused:  bad command lines exit 2 with the usage; no compositor or no
 #             session bus: a message and 1, at once; KWin going ends the
@@ -176,11 +177,8 @@ lock)
     saver_ended_by "Plasma's lock (ActiveChanged(true) of org.freedesktop.ScreenSaver)"
     echo "ok: Plasma's lock ends the saver with 0"
     idled() { wayland_lines <"$LOG" | grep -c '^ext_idle_notification_v1@[0-9]*\.idled()' || true; }
-    count=$(idled)
-    give_input move 2 1 || fail "KWin took no pointer motion"
-    again() { [ "$(idled)" -gt "$count" ]; }
-    wait_until "$(scaled 20)" again || fail "KWin did not say idle again under the lock"
-    [ -z "$(savers)" ] || fail "KWin said idle under the lock, and the watcher started a saver: $(savers)"
+    no_saver_under_lock idled KWin
+    restarted_under_lock idled KWin "$watcher_program" --after 2
     locker unlock
     [ -z "$(savers)" ] || fail "after unlocking, a saver runs: $(savers)"
     echo "ok: idle under the lock started no saver; after unlocking, the desktop"

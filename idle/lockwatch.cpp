@@ -12,13 +12,14 @@ LockWatch::LockWatch(const QDBusConnection &bus, const QString &service, QObject
     // name to its owner, and follows it when the locker starts later.
     QDBusConnection(bus).connect(service, QString(), service, QStringLiteral("ActiveChanged"), this,
                                  SLOT(onActiveChanged(bool)));
-    // Asked without waiting, as a bus that does not answer must not stop
-    // the watcher; a locker that is not running is not started for it. The
-    // reply comes in order with the locker's signals, so the later one holds.
+    // Asked at the path the name spells, which both lockers serve; without
+    // waiting, as a bus that does not answer must not stop the watcher; and
+    // a locker that is not running is not started for it. The reply comes
+    // in order with the locker's signals, so the later one holds.
     QDBusMessage ask = QDBusMessage::createMethodCall(service, QStringLiteral("/") + QString(service).replace('.', '/'),
                                                       service, QStringLiteral("GetActive"));
     ask.setAutoStartService(false);
-    auto *call = new QDBusPendingCallWatcher(QDBusConnection(bus).asyncCall(ask), this);
+    auto *call = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
     connect(call, &QDBusPendingCallWatcher::finished, this, &LockWatch::onAsked);
 }
 
